@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Installs, quietly, the Debian packages that the build and the tests need and that this machine
+# lacks. Safe to run again: it installs nothing that is already there.
+set -euo pipefail
+
+packages=(cmake ninja-build g++ g++-multilib qemu-user googletest binutils)
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+as_root=()
+if [ "$(id -u)" -ne 0 ]; then as_root=(sudo); fi
+echo "installing: ${missing[*]}" >&2
+export DEBIAN_FRONTEND=noninteractive
+"${as_root[@]}" apt-get update -qq >/dev/null
+"${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
