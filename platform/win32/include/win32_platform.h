@@ -1,0 +1,27 @@
+// Platform-internal services of the Windows stand-in for the other stand-ins (never for driver
+// code): mapping a Windows path to a Linux one, text conversions, the Windows formatting rules
+// and module queries.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdarg>
+#include <string>
+
+namespace win32_platform {
+
+// A Windows path as a Linux path in UTF-8: '\' becomes '/', a drive letter is dropped
+// ("c:\x" is "/x", "C:x" is "x").
+WIN32_API std::string map_path(const wchar_t* path);
+
+// UTF-8 <-> wide text (one wchar_t per code point; invalid input becomes U+FFFD).
+WIN32_API std::string to_utf8(const std::wstring& text);
+WIN32_API std::wstring from_utf8(const std::string& text);
+
+// Formats with the Microsoft wide conventions of _vsnwprintf, without a length limit.
+WIN32_API std::wstring format(const wchar_t* format, va_list args);
+
+// True when the address lies in the module's own object (not in one of its dependencies).
+WIN32_API bool module_contains(HMODULE module, const void* address);
+
+}  // namespace win32_platform

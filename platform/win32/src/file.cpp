@@ -1,0 +1,333 @@
+// Files: _wfopen, CreateFileW with ReadFile/WriteFile/SetFilePointer/CloseHandle, DeleteFileW,
+// CopyFileW, GetFileAttributesW and GetCurrentDirectoryW. Every path is mapped to Linux first.
+#include <win32_platform.h>
+
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+
+namespace {
+
+// A file handle is the address of one of these; the table tells live handles from stale ones.
+struct file_object {
+    int fd;
+    ~file_object() { ::close(fd); }
+};
+
+struct handle_table {
+    std::mutex lock;
+    std::unordered_map<HANDLE, std::unique_ptr<file_object>> files;
+};
+
+handle_table& handles() {
+    static handle_table* table = new handle_table;
+    return *table;
+}
+
+int file_descriptor(HANDLE handle) {
+    handle_table& t = handles();
+    std::lock_guard<std::mutex> guard(t.lock);
+    auto it = t.files.find(handle);
+    return it == t.files.end() ? -1 : it->second->fd;
+}
+
+DWORD error_from_errno(int error) {
+    switch (error) {
+    case ENOENT:
+        return ERROR_FILE_NOT_FOUND;
+    case ENOTDIR:
+        return ERROR_PATH_NOT_FOUND;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case EROFS:
+        return ERROR_ACCESS_DENIED;
+    case EEXIST:
+        return ERROR_FILE_EXISTS;
+    case ENOMEM:
+        return ERROR_NOT_ENOUGH_MEMORY;
+    case EINVAL:
+        return ERROR_INVALID_PARAMETER;
+    default:
+        return ERROR_GEN_FAILURE;
+    }
+}
+
+// Windows tells a missing folder (ERROR_PATH_NOT_FOUND) from a missing file in an existing one.
+DWORD missing_error(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos || slash == 0) return ERROR_FILE_NOT_FOUND;
+    struct stat st;
+    const std::string folder = path.substr(0, slash);
+    return stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? ERROR_FILE_NOT_FOUND
+                                                                 : ERROR_PATH_NOT_FOUND;
+}
+
+void set_error_from_errno(int error, const std::string& path) {
+    SetLastError(error == ENOENT ? missing_error(path) : error_from_errno(error));
+}
+
+}  // namespace
+
+extern "C" {
+
+FILE* _wfopen(const wchar_t* path, const wchar_t* mode) {
+    if (!path || !mode) {
+        errno = EINVAL;
+        return nullptr;
+    }
+    // Text mode ('t') and the Windows-only flags have no meaning here; ",ccs=" is not supported.
+    std::string narrow_mode;
+    for (const wchar_t* m = mode; *m && *m != L','; ++m)
+        if (std::wcschr(L"rwa+bx", *m)) narrow_mode += static_cast<char>(*m);
+    return std::fopen(win32_platform::map_path(path).c_str(), narrow_mode.c_str());
+}
+
+HANDLE WINAPI CreateFileW(LPCWSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
+                          DWORD disposition, DWORD flags, HANDLE template_file) {
+    if (!path) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return INVALID_HANDLE_VALUE;
+    }
+    const std::string file = win32_platform::map_path(path);
+    int open_flags = O_CLOEXEC;
+    const bool read = access & GENERIC_READ, write = access & GENERIC_WRITE;
+    open_flags |= read && write ? O_RDWR : write ? O_WRONLY : O_RDONLY;
+    switch (disposition) {
+    case CREATE_NEW:
+        open_flags |= O_CREAT | O_EXCL;
+        break;
+    case CREATE_ALWAYS:
+        open_flags |= O_CREAT | O_TRUNC;
+        break;
+    case OPEN_EXISTING:
+        break;
+    case OPEN_ALWAYS:
+        open_flags |= O_CREAT;
+        break;
+    case TRUNCATE_EXISTING:
+        open_flags |= O_TRUNC;
+        break;
+    default:
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return INVALID_HANDLE_VALUE;
+    }
+    struct stat st;
+    const bool existed = stat(file.c_str(), &st) == 0;
+    if (existed && S_ISDIR(st.st_mode)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return INVALID_HANDLE_VALUE;
+    }
+    const int fd = ::open(file.c_str(), open_flags, 0666);
+    if (fd < 0) {
+        set_error_from_errno(errno, file);
+        return INVALID_HANDLE_VALUE;
+    }
+    std::unique_ptr<file_object> object(new file_object{fd});
+    HANDLE handle = object.get();
+    {
+        handle_table& t = handles();
+        std::lock_guard<std::mutex> guard(t.lock);
+        t.files.emplace(handle, std::move(object));
+    }
+    // Opening an existing file where it might have been created says so, as on Windows.
+    const bool may_create = disposition == CREATE_ALWAYS || disposition == OPEN_ALWAYS;
+    SetLastError(may_create && existed ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
+    return handle;
+}
+
+BOOL WINAPI ReadFile(HANDLE file, LPVOID buffer, DWORD to_read, LPDWORD read,
+                     LPOVERLAPPED overlapped) {
+    if (read) *read = 0;
+    const int fd = file_descriptor(file);
+    if (fd < 0) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    DWORD done = 0;
+    while (done < to_read) {
+        const ssize_t n = ::read(fd, static_cast<char*>(buffer) + done, to_read - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            SetLastError(error_from_errno(errno));
+            return FALSE;
+        }
+        if (n == 0) break;  // end of file: success with fewer bytes
+        done += static_cast<DWORD>(n);
+    }
+    if (read) *read = done;
+    return TRUE;
+}
+
+BOOL WINAPI WriteFile(HANDLE file, LPCVOID buffer, DWORD to_write, LPDWORD written,
+                      LPOVERLAPPED overlapped) {
+    if (written) *written = 0;
+    const int fd = file_descriptor(file);
+    if (fd < 0) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    DWORD done = 0;
+    while (done < to_write) {
+        const ssize_t n = ::write(fd, static_cast<const char*>(buffer) + done, to_write - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            if (written) *written = done;
+            SetLastError(error_from_errno(errno));
+            return FALSE;
+        }
+        done += static_cast<DWORD>(n);
+    }
+    if (written) *written = done;
+    return TRUE;
+}
+
+DWORD WINAPI SetFilePointer(HANDLE file, LONG distance, PLONG distance_high, DWORD method) {
+    const int fd = file_descriptor(file);
+    if (fd < 0) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return INVALID_SET_FILE_POINTER;
+    }
+    // Without the high part the distance is a signed 32-bit number; with it, a signed 64-bit one.
+    const int64_t offset =
+        distance_high ? int64_t(uint64_t(uint32_t(*distance_high)) << 32 | uint32_t(distance))
+                      : int64_t(distance);
+    const int whence = method == FILE_BEGIN     ? SEEK_SET
+                       : method == FILE_CURRENT ? SEEK_CUR
+                       : method == FILE_END     ? SEEK_END
+                                                : -1;
+    if (whence < 0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return INVALID_SET_FILE_POINTER;
+    }
+    const int64_t current = ::lseek(fd, 0, SEEK_CUR);
+    const int64_t end = whence == SEEK_END ? ::lseek(fd, 0, SEEK_END) : 0;
+    const int64_t origin = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? current : end;
+    if (origin + offset < 0) {
+        ::lseek(fd, current, SEEK_SET);
+        SetLastError(ERROR_NEGATIVE_SEEK);
+        return INVALID_SET_FILE_POINTER;
+    }
+    const int64_t position = ::lseek(fd, origin + offset, SEEK_SET);
+    if (position < 0) {
+        SetLastError(error_from_errno(errno));
+        return INVALID_SET_FILE_POINTER;
+    }
+    if (distance_high) *distance_high = LONG(uint64_t(position) >> 32);
+    SetLastError(ERROR_SUCCESS);
+    return DWORD(uint64_t(position) & 0xFFFFFFFFu);
+}
+
+BOOL WINAPI CloseHandle(HANDLE object) {
+    std::unique_ptr<file_object> closing;
+    {
+        handle_table& t = handles();
+        std::lock_guard<std::mutex> guard(t.lock);
+        auto it = t.files.find(object);
+        if (it != t.files.end()) {
+            closing = std::move(it->second);
+            t.files.erase(it);
+        }
+    }
+    if (!closing) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL WINAPI DeleteFileW(LPCWSTR path) {
+    const std::string file = win32_platform::map_path(path);
+    struct stat st;
+    if (lstat(file.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    if (::unlink(file.c_str()) != 0) {
+        set_error_from_errno(errno, file);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL WINAPI CopyFileW(LPCWSTR from, LPCWSTR to, BOOL fail_if_exists) {
+    const std::string source = win32_platform::map_path(from);
+    const std::string target = win32_platform::map_path(to);
+    const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) {
+        set_error_from_errno(errno, source);
+        return FALSE;
+    }
+    struct stat st;
+    fstat(in, &st);
+    const int out =
+        ::open(target.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (fail_if_exists ? O_EXCL : O_TRUNC),
+               st.st_mode & 0777);
+    if (out < 0) {
+        set_error_from_errno(errno, target);
+        ::close(in);
+        return FALSE;
+    }
+    char buffer[65536];
+    bool ok = true;
+    for (;;) {
+        const ssize_t n = ::read(in, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        for (ssize_t done = 0; ok && done < n;) {
+            const ssize_t w = ::write(out, buffer + done, size_t(n - done));
+            if (w < 0 && errno == EINTR) continue;
+            if (w < 0)
+                ok = false;
+            else
+                done += w;
+        }
+        if (!ok) break;
+    }
+    const int error = errno;
+    ::close(in);
+    if (::close(out) != 0) ok = false;
+    if (!ok) {
+        SetLastError(error_from_errno(error));
+        return FALSE;
+    }
+    return TRUE;
+}
+
+DWORD WINAPI GetFileAttributesW(LPCWSTR path) {
+    const std::string file = win32_platform::map_path(path);
+    struct stat st;
+    if (stat(file.c_str(), &st) != 0) {
+        set_error_from_errno(errno, file);
+        return INVALID_FILE_ATTRIBUTES;
+    }
+    if (S_ISDIR(st.st_mode)) return FILE_ATTRIBUTE_DIRECTORY;
+    return (st.st_mode & S_IWUSR) ? FILE_ATTRIBUTE_ARCHIVE
+                                  : (FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_READONLY);
+}
+
+// Fits: the path and its zero are copied and its length is returned. Too small: the size that
+// the buffer needs, with the zero.
+DWORD WINAPI GetCurrentDirectoryW(DWORD size, LPWSTR buffer) {
+    char cwd[PATH_MAX];
+    if (!::getcwd(cwd, sizeof cwd)) {
+        SetLastError(error_from_errno(errno));
+        return 0;
+    }
+    const std::wstring path = win32_platform::from_utf8(cwd);
+    if (!buffer || path.size() + 1 > size) return static_cast<DWORD>(path.size() + 1);
+    std::wmemcpy(buffer, path.c_str(), path.size() + 1);
+    return static_cast<DWORD>(path.size());
+}
+
+}  // extern "C"

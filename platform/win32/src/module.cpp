@@ -1,0 +1,255 @@
+// Modules: LoadLibraryW/FreeLibrary with DllMain and reference counts, GetProcAddress,
+// GetModuleHandleW, GetModuleFileNameW, and the thread's last error.
+#include "module_record.h"
+
+#include <win32_platform.h>
+
+#include <dlfcn.h>
+#include <limits.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace {
+
+thread_local DWORD last_error = ERROR_SUCCESS;
+
+// The loaded modules. Like the Windows loader lock, the lock is held while DllMain runs and is
+// recursive, because an InitInstance may load further modules.
+struct registry {
+    std::recursive_mutex lock;
+    std::vector<std::unique_ptr<HINSTANCE__>> modules;
+    HINSTANCE__* main_program = nullptr;
+};
+
+// Never destroyed: modules may be freed by static destructors of other libraries at exit.
+registry& modules() {
+    static registry* r = new registry;
+    return *r;
+}
+
+HINSTANCE__* find_by_dl(registry& r, void* dl) {
+    for (auto& m : r.modules)
+        if (m->dl == dl) return m.get();
+    return nullptr;
+}
+
+std::string real_path(const char* path) {
+    char buffer[PATH_MAX];
+    if (path && *path && realpath(path, buffer)) return buffer;
+    return path ? path : "";
+}
+
+// A record for a module that dlopen has given us (main program: its handle from dlopen(NULL)).
+std::unique_ptr<HINSTANCE__> make_record(void* dl, bool main_program) {
+    auto record = std::make_unique<HINSTANCE__>();
+    record->dl = dl;
+    record->map = win32_internal::link_map_of(dl);
+    if (main_program)
+        record->path = win32_internal::main_program_path();
+    else if (record->map)
+        record->path = real_path(record->map->l_name);
+    record->resources = static_cast<const RESOURCE_TABLE*>(
+        win32_internal::own_symbol(dl, record->map, "korva_resource_table"));
+    record->dll_main = reinterpret_cast<HINSTANCE__::entry_point>(
+        win32_internal::own_symbol(dl, record->map, "DllMain"));
+    return record;
+}
+
+HINSTANCE__* main_record(registry& r) {
+    if (!r.main_program) {
+        auto record = make_record(dlopen(nullptr, RTLD_NOW), true);
+        record->pinned = true;
+        r.main_program = record.get();
+        r.modules.push_back(std::move(record));
+    }
+    return r.main_program;
+}
+
+void remove_record(registry& r, HINSTANCE__* record) {
+    r.modules.erase(std::find_if(r.modules.begin(), r.modules.end(),
+                                 [record](const auto& m) { return m.get() == record; }));
+}
+
+// DllMain must not let an exception into the loader; one that escapes counts as a refusal.
+BOOL call_dll_main(HINSTANCE__* record, DWORD reason) {
+    try {
+        return record->dll_main(record, reason, nullptr);
+    } catch (...) {
+        return FALSE;
+    }
+}
+
+bool file_exists(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0;
+}
+
+}  // namespace
+
+namespace win32_internal {
+
+HINSTANCE__* module_record(HMODULE module) {
+    registry& r = modules();
+    std::lock_guard<std::recursive_mutex> guard(r.lock);
+    if (!module) return main_record(r);
+    for (auto& m : r.modules)
+        if (m.get() == module) return m.get();
+    return nullptr;
+}
+
+struct link_map* link_map_of(void* dl) {
+    struct link_map* map = nullptr;
+    if (!dl || dlinfo(dl, RTLD_DI_LINKMAP, &map) != 0) return nullptr;
+    return map;
+}
+
+void* own_symbol(void* dl, struct link_map* map, const char* name) {
+    void* symbol = dl ? dlsym(dl, name) : nullptr;
+    if (!symbol || !map) return nullptr;
+    Dl_info info;
+    struct link_map* owner = nullptr;
+    if (!dladdr1(symbol, &info, reinterpret_cast<void**>(&owner), RTLD_DL_LINKMAP)) return nullptr;
+    return owner == map ? symbol : nullptr;
+}
+
+std::string main_program_path() {
+    char buffer[PATH_MAX];
+    ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (length <= 0) return {};
+    return std::string(buffer, static_cast<size_t>(length));
+}
+
+}  // namespace win32_internal
+
+bool win32_platform::module_contains(HMODULE module, const void* address) {
+    HINSTANCE__* record = win32_internal::module_record(module);
+    if (!record || !record->map || !address) return false;
+    Dl_info info;
+    struct link_map* owner = nullptr;
+    return dladdr1(address, &info, reinterpret_cast<void**>(&owner), RTLD_DL_LINKMAP) &&
+           owner == record->map;
+}
+
+extern "C" {
+
+DWORD WINAPI GetLastError() { return last_error; }
+
+void WINAPI SetLastError(DWORD error) { last_error = error; }
+
+HMODULE WINAPI LoadLibraryW(LPCWSTR path) {
+    if (!path || !*path) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    const std::string file = win32_platform::map_path(path);
+    registry& r = modules();
+    std::lock_guard<std::recursive_mutex> guard(r.lock);
+    void* dl = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!dl) {
+        // As on Windows: a missing file or a missing dependency is "module not found"; a file
+        // that is there but cannot be loaded is of a bad format.
+        const char* why = dlerror();
+        const bool missing = !file_exists(file) ||
+                             (why && std::strstr(why, "cannot open shared object file"));
+        SetLastError(missing ? ERROR_MOD_NOT_FOUND : ERROR_BAD_EXE_FORMAT);
+        return nullptr;
+    }
+    if (HINSTANCE__* loaded = find_by_dl(r, dl)) {
+        // Already loaded: one more reference, no second DllMain.
+        dlclose(dl);
+        ++loaded->count;
+        return loaded;
+    }
+    r.modules.push_back(make_record(dl, false));
+    HINSTANCE__* record = r.modules.back().get();
+    record->count = 1;
+    if (record->dll_main && !call_dll_main(record, DLL_PROCESS_ATTACH)) {
+        remove_record(r, record);
+        dlclose(dl);
+        SetLastError(ERROR_DLL_INIT_FAILED);
+        return nullptr;
+    }
+    return record;
+}
+
+BOOL WINAPI FreeLibrary(HMODULE module) {
+    registry& r = modules();
+    std::lock_guard<std::recursive_mutex> guard(r.lock);
+    HINSTANCE__* record = module ? win32_internal::module_record(module) : nullptr;
+    if (!record) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    if (record->pinned || --record->count > 0) return TRUE;
+    if (record->dll_main) call_dll_main(record, DLL_PROCESS_DETACH);
+    void* dl = record->dl;
+    remove_record(r, record);
+    dlclose(dl);
+    return TRUE;
+}
+
+FARPROC WINAPI GetProcAddress(HMODULE module, LPCSTR name) {
+    HINSTANCE__* record = win32_internal::module_record(module);
+    if (!record) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return nullptr;
+    }
+    // Lookups by ordinal are not supported: the stand-ins export by name only.
+    void* symbol = IS_INTRESOURCE(name) ? nullptr : dlsym(record->dl, name);
+    if (!symbol) {
+        SetLastError(ERROR_PROC_NOT_FOUND);
+        return nullptr;
+    }
+    return reinterpret_cast<FARPROC>(symbol);
+}
+
+HMODULE WINAPI GetModuleHandleW(LPCWSTR path) {
+    if (!path) return win32_internal::module_record(nullptr);
+    const std::string file = win32_platform::map_path(path);
+    registry& r = modules();
+    std::lock_guard<std::recursive_mutex> guard(r.lock);
+    void* dl = dlopen(file.c_str(), RTLD_LAZY | RTLD_NOLOAD);
+    if (!dl) {
+        SetLastError(ERROR_MOD_NOT_FOUND);
+        return nullptr;
+    }
+    if (HINSTANCE__* loaded = find_by_dl(r, dl)) {
+        dlclose(dl);
+        return loaded;
+    }
+    // Loaded, but not through LoadLibraryW (a dependency of the program): keep it for good.
+    r.modules.push_back(make_record(dl, false));
+    r.modules.back()->pinned = true;
+    return r.modules.back().get();
+}
+
+DWORD WINAPI GetModuleFileNameW(HMODULE module, LPWSTR buffer, DWORD size) {
+    HINSTANCE__* record = win32_internal::module_record(module);
+    if (!record) {
+        SetLastError(ERROR_MOD_NOT_FOUND);
+        return 0;
+    }
+    if (!buffer || size == 0) {
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return 0;
+    }
+    const std::wstring path = win32_platform::from_utf8(record->path);
+    if (path.size() < size) {
+        std::wmemcpy(buffer, path.c_str(), path.size() + 1);
+        return static_cast<DWORD>(path.size());
+    }
+    // Cut: size-1 characters and the zero; the answer is the buffer's size.
+    std::wmemcpy(buffer, path.c_str(), size - 1);
+    buffer[size - 1] = L'\0';
+    SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return size;
+}
+
+}  // extern "C"

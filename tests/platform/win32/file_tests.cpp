@@ -1,0 +1,190 @@
+// Files through the Windows functions: creation dispositions, reading and writing, the file
+// pointer, handles, attributes, copying, deleting and the current folder.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A fresh temporary folder per test, given both as Linux path and as Windows path ("C:\...").
+class Files : public testing::Test {
+protected:
+    void SetUp() override {
+        std::random_device random;
+        folder = fs::temp_directory_path() / ("w32files-" + std::to_string(random()));
+        fs::create_directories(folder);
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
+    }
+    std::wstring windows_path(const std::string& name) const {
+        std::wstring path = L"C:" + (folder / name).wstring();
+        for (wchar_t& c : path)
+            if (c == L'/') c = L'\\';
+        return path;
+    }
+    std::string contents(const std::string& name) const {
+        std::ifstream in(folder / name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    fs::path folder;
+};
+
+TEST_F(Files, CreateWriteReopenAndRead) {
+    HANDLE out = CreateFileW(windows_path("a.bin").c_str(), GENERIC_WRITE, 0, nullptr,
+                             CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(out, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), 0u) << "a new file";
+    DWORD written = 0;
+    ASSERT_TRUE(WriteFile(out, "hello world", 11, &written, nullptr));
+    EXPECT_EQ(written, 11u);
+    ASSERT_TRUE(CloseHandle(out));
+    EXPECT_EQ(contents("a.bin"), "hello world");
+
+    HANDLE in = CreateFileW(windows_path("a.bin").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                            OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(in, INVALID_HANDLE_VALUE);
+    char buffer[32] = {};
+    DWORD read = 0;
+    ASSERT_TRUE(ReadFile(in, buffer, sizeof buffer, &read, nullptr));
+    EXPECT_EQ(read, 11u);
+    EXPECT_STREQ(buffer, "hello world");
+    ASSERT_TRUE(ReadFile(in, buffer, sizeof buffer, &read, nullptr));
+    EXPECT_EQ(read, 0u) << "end of file reads nothing and succeeds";
+    CloseHandle(in);
+}
+
+TEST_F(Files, DispositionsOnExistingAndMissingFiles) {
+    std::ofstream(folder / "old.txt") << "old contents";
+
+    HANDLE h = CreateFileW(windows_path("old.txt").c_str(), GENERIC_WRITE, 0, nullptr,
+                           CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_ALREADY_EXISTS));
+    CloseHandle(h);
+    EXPECT_EQ(contents("old.txt"), "") << "CREATE_ALWAYS truncates";
+
+    std::ofstream(folder / "kept.txt") << "kept";
+    h = CreateFileW(windows_path("kept.txt").c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                    OPEN_ALWAYS, 0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_ALREADY_EXISTS));
+    CloseHandle(h);
+    EXPECT_EQ(contents("kept.txt"), "kept");
+
+    h = CreateFileW(windows_path("new.txt").c_str(), GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS, 0,
+                    nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), 0u);
+    CloseHandle(h);
+    EXPECT_TRUE(fs::exists(folder / "new.txt"));
+
+    SetLastError(0);
+    EXPECT_EQ(CreateFileW(windows_path("missing.txt").c_str(), GENERIC_READ, 0, nullptr,
+                          OPEN_EXISTING, 0, nullptr),
+              INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_FILE_NOT_FOUND));
+    EXPECT_EQ(CreateFileW(windows_path("no_folder\\x.txt").c_str(), GENERIC_WRITE, 0, nullptr,
+                          CREATE_ALWAYS, 0, nullptr),
+              INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_PATH_NOT_FOUND));
+}
+
+TEST_F(Files, FilePointerMovesFromEachOriginAndRefusesNegativePositions) {
+    std::ofstream(folder / "p.bin") << "0123456789";
+    HANDLE h = CreateFileW(windows_path("p.bin").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                           0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    char c = 0;
+    DWORD read = 0;
+    EXPECT_EQ(SetFilePointer(h, 3, nullptr, FILE_BEGIN), 3u);
+    ReadFile(h, &c, 1, &read, nullptr);
+    EXPECT_EQ(c, '3');
+    EXPECT_EQ(SetFilePointer(h, 2, nullptr, FILE_CURRENT), 6u);
+    EXPECT_EQ(SetFilePointer(h, -1, nullptr, FILE_END), 9u);
+    ReadFile(h, &c, 1, &read, nullptr);
+    EXPECT_EQ(c, '9');
+
+    LONG high = 0;
+    EXPECT_EQ(SetFilePointer(h, 4, &high, FILE_BEGIN), 4u);
+    EXPECT_EQ(high, 0);
+
+    EXPECT_EQ(SetFilePointer(h, -20, nullptr, FILE_CURRENT), INVALID_SET_FILE_POINTER);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_NEGATIVE_SEEK));
+    EXPECT_EQ(SetFilePointer(h, 0, nullptr, FILE_CURRENT), 4u) << "position unchanged";
+    CloseHandle(h);
+}
+
+TEST_F(Files, ClosedHandlesAreRefused) {
+    HANDLE h = CreateFileW(windows_path("h.bin").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                           0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    ASSERT_TRUE(CloseHandle(h));
+    DWORD written = 0;
+    SetLastError(0);
+    EXPECT_FALSE(WriteFile(h, "x", 1, &written, nullptr));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_HANDLE));
+    EXPECT_FALSE(CloseHandle(h));
+    EXPECT_FALSE(CloseHandle(INVALID_HANDLE_VALUE));
+}
+
+TEST_F(Files, AttributesOfFilesFoldersAndAbsentPaths) {
+    std::ofstream(folder / "f.txt") << "x";
+    EXPECT_EQ(GetFileAttributesW(windows_path("f.txt").c_str()) & FILE_ATTRIBUTE_DIRECTORY, 0u);
+    EXPECT_NE(GetFileAttributesW(windows_path("f.txt").c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(GetFileAttributesW(windows_path("").c_str()), DWORD(FILE_ATTRIBUTE_DIRECTORY));
+    SetLastError(0);
+    EXPECT_EQ(GetFileAttributesW(windows_path("absent.txt").c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_FILE_NOT_FOUND));
+}
+
+TEST_F(Files, CopyHonoursFailIfExistsAndDeleteRemoves) {
+    std::ofstream(folder / "src.txt") << "source text";
+    std::ofstream(folder / "dst.txt") << "older";
+
+    SetLastError(0);
+    EXPECT_FALSE(CopyFileW(windows_path("src.txt").c_str(), windows_path("dst.txt").c_str(), TRUE));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_FILE_EXISTS));
+    EXPECT_EQ(contents("dst.txt"), "older");
+
+    EXPECT_TRUE(CopyFileW(windows_path("src.txt").c_str(), windows_path("dst.txt").c_str(), FALSE));
+    EXPECT_EQ(contents("dst.txt"), "source text");
+
+    EXPECT_TRUE(DeleteFileW(windows_path("dst.txt").c_str()));
+    EXPECT_FALSE(fs::exists(folder / "dst.txt"));
+    SetLastError(0);
+    EXPECT_FALSE(DeleteFileW(windows_path("dst.txt").c_str()));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_FILE_NOT_FOUND));
+    EXPECT_FALSE(
+        CopyFileW(windows_path("absent.txt").c_str(), windows_path("x.txt").c_str(), FALSE));
+}
+
+TEST_F(Files, WfopenMapsThePathAndIgnoresTextMode) {
+    FILE* f = _wfopen(windows_path("w.txt").c_str(), L"wt");
+    ASSERT_NE(f, nullptr);
+    std::fputs("line\n", f);
+    std::fclose(f);
+    EXPECT_EQ(contents("w.txt"), "line\n");
+    EXPECT_EQ(_wfopen(windows_path("absent.txt").c_str(), L"rb"), nullptr);
+}
+
+TEST(CurrentDirectory, AnswersLengthOrNeededSizeLikeWindows) {
+    const std::wstring cwd = fs::current_path().wstring();
+    const DWORD needed = GetCurrentDirectoryW(0, nullptr);
+    EXPECT_EQ(needed, cwd.size() + 1);
+    std::wstring buffer(needed, L'#');
+    EXPECT_EQ(GetCurrentDirectoryW(needed, &buffer[0]), cwd.size());
+    EXPECT_EQ(buffer.c_str(), cwd);
+    EXPECT_EQ(GetCurrentDirectoryW(needed - 1, &buffer[0]), needed) << "too small: the size needed";
+}
+
+}  // namespace

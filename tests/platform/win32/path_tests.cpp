@@ -1,0 +1,139 @@
+// Windows paths: splitting and making them with the C runtime's rules, and their mapping to
+// Linux paths.
+#include <windows.h>
+#include <win32_platform.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+
+namespace {
+
+struct split_case {
+    const char* name;
+    const wchar_t* path;
+    const wchar_t* drive;
+    const wchar_t* dir;
+    const wchar_t* fname;
+    const wchar_t* ext;
+};
+
+class SplitPath : public testing::TestWithParam<split_case> {};
+
+TEST_P(SplitPath, GivesDriveFolderNameAndExtension) {
+    const split_case& c = GetParam();
+    wchar_t drive[_MAX_DRIVE], dir[_MAX_DIR], fname[_MAX_FNAME], ext[_MAX_EXT];
+    _wsplitpath(c.path, drive, dir, fname, ext);
+    EXPECT_STREQ(drive, c.drive);
+    EXPECT_STREQ(dir, c.dir);
+    EXPECT_STREQ(fname, c.fname);
+    EXPECT_STREQ(ext, c.ext);
+
+    ASSERT_EQ(
+        _wsplitpath_s(c.path, drive, _MAX_DRIVE, dir, _MAX_DIR, fname, _MAX_FNAME, ext, _MAX_EXT),
+        0);
+    EXPECT_STREQ(drive, c.drive);
+    EXPECT_STREQ(dir, c.dir);
+    EXPECT_STREQ(fname, c.fname);
+    EXPECT_STREQ(ext, c.ext);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WindowsPaths, SplitPath,
+    testing::Values(
+        split_case{"full_windows_path", L"C:\\Apps\\Host\\host.exe", L"C:", L"\\Apps\\Host\\",
+                   L"host", L".exe"},
+        split_case{"both_separators", L"c:/plots\\sub/out.plt", L"c:", L"/plots\\sub/", L"out",
+                   L".plt"},
+        split_case{"folder_only", L"C:\\plots\\", L"C:", L"\\plots\\", L"", L""},
+        split_case{"no_extension", L"C:\\drivers\\korva", L"C:", L"\\drivers\\", L"korva", L""},
+        split_case{"dot_in_folder_name", L"C:\\d.x\\korva", L"C:", L"\\d.x\\", L"korva", L""},
+        split_case{"two_dots", L"C:\\d.x\\archive.tar.gz", L"C:", L"\\d.x\\", L"archive.tar",
+                   L".gz"},
+        split_case{"relative_folder", L"drivers\\korva.mqx", L"", L"drivers\\", L"korva", L".mqx"},
+        split_case{"file_only", L"korva.DRC", L"", L"", L"korva", L".DRC"},
+        split_case{"drive_relative", L"C:korva.mqx", L"C:", L"", L"korva", L".mqx"},
+        split_case{"linux_path", L"/build/host/drivers/a.mqx", L"", L"/build/host/drivers/", L"a",
+                   L".mqx"},
+        split_case{"dot_file", L"\\folder\\.hidden", L"", L"\\folder\\", L"", L".hidden"},
+        split_case{"trailing_dot", L"name.", L"", L"", L"name", L"."},
+        split_case{"empty", L"", L"", L"", L"", L""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SplitPathOutputs, AnyOutputMayBeNull) {
+    wchar_t dir[_MAX_DIR];
+    _wsplitpath(L"C:\\Apps\\Host\\host.exe", nullptr, dir, nullptr, nullptr);
+    EXPECT_STREQ(dir, L"\\Apps\\Host\\");
+}
+
+TEST(SplitPathSecure, RefusesTooSmallBuffersAndClearsTheOutputs) {
+    wchar_t drive[_MAX_DRIVE], dir[4], fname[_MAX_FNAME], ext[_MAX_EXT];
+    EXPECT_EQ(_wsplitpath_s(L"C:\\Apps\\host.exe", drive, _MAX_DRIVE, dir, 4, fname, _MAX_FNAME,
+                            ext, _MAX_EXT),
+              ERANGE);
+    EXPECT_STREQ(drive, L"");
+    EXPECT_STREQ(fname, L"");
+    EXPECT_EQ(_wsplitpath_s(nullptr, drive, _MAX_DRIVE, nullptr, 0, nullptr, 0, nullptr, 0),
+              EINVAL);
+    EXPECT_EQ(_wsplitpath_s(L"a.b", drive, 0, nullptr, 0, nullptr, 0, nullptr, 0), EINVAL);
+}
+
+struct make_case {
+    const char* name;
+    const wchar_t* drive;
+    const wchar_t* dir;
+    const wchar_t* fname;
+    const wchar_t* ext;
+    const wchar_t* path;
+};
+
+class MakePath : public testing::TestWithParam<make_case> {};
+
+TEST_P(MakePath, JoinsThePartsWithTheMissingSeparators) {
+    const make_case& c = GetParam();
+    wchar_t path[_MAX_PATH];
+    _wmakepath(path, c.drive, c.dir, c.fname, c.ext);
+    EXPECT_STREQ(path, c.path);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Parts, MakePath,
+    testing::Values(make_case{"all_parts", L"C:", L"\\Apps\\Host\\", L"host", L".exe",
+                              L"C:\\Apps\\Host\\host.exe"},
+                    make_case{"separators_added", L"C", L"\\Apps\\Host", L"host", L"exe",
+                              L"C:\\Apps\\Host\\host.exe"},
+                    make_case{"linux_folder", L"", L"/build/drivers/", L"korva", L".DRC",
+                              L"/build/drivers/korva.DRC"},
+                    make_case{"name_only", nullptr, nullptr, L"korva", nullptr, L"korva"},
+                    make_case{"folder_only", L"C:", L"\\plots\\", L"", L"", L"C:\\plots\\"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct map_case {
+    const char* name;
+    const wchar_t* windows;
+    const char* linux_path;
+};
+
+class MapPath : public testing::TestWithParam<map_case> {};
+
+TEST_P(MapPath, TurnsBackslashesAndDropsTheDrive) {
+    EXPECT_EQ(win32_platform::map_path(GetParam().windows), GetParam().linux_path);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, MapPath,
+    testing::Values(map_case{"drive_and_backslash", L"c:\\x", "/x"},
+                    map_case{"drive_relative", L"C:x", "x"},
+                    map_case{"program_folder", L"C:\\Apps\\Host\\drv\\K_RJOB12.DLL",
+                             "/Apps/Host/drv/K_RJOB12.DLL"},
+                    map_case{"mixed_separators", L"/build/host/drv\\K_RJOB12.DLL",
+                             "/build/host/drv/K_RJOB12.DLL"},
+                    map_case{"relative", L"drv\\a.dll", "drv/a.dll"},
+                    map_case{"root_folder", L"\\DPIA_directory", "/DPIA_directory"},
+                    map_case{"non_ascii", L"C:\\M\u00FCnchen\\\u20AC.txt",
+                             "/M\xC3\xBCnchen/\xE2\x82\xAC.txt"},
+                    map_case{"empty", L"", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
