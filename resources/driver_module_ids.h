@@ -1,0 +1,2 @@
+// Identifiers of the driver module's own resources (dialogs, colour names) come here.
+#pragma once

@@ -1,0 +1,31 @@
+// The driver module's own resources: its version information (English (US), Unicode code page).
+// The dialogs and colour names join this table as the dialogs are built.
+#include <win32_resources.h>
+
+#include "driver_module_ids.h"
+
+namespace {
+const RESOURCE_VERSION_STRING english_us_strings[] = {
+    {L"CompanyName", L"KORVA"},
+    {L"FileDescription", L"KORVA TR4410 raster plotter driver"},
+    {L"FileVersion", L"9.0.0.1"},
+    {L"InternalName", L"korva_TR4410_en_32_9"},
+    {L"OriginalFilename", L"korva_TR4410_en_32_9.mqx"},
+    {L"ProductName", L"KORVA TR4410"},
+    {L"ProductVersion", L"9.0.0.1"},
+};
+
+#ifdef KORVA_VERSION_WITHOUT_TRANSLATIONS
+// A variant used by the tests: version information that lists no language at all.
+const RESOURCE_VERSION_TRANSLATION* const translations = nullptr;
+constexpr std::size_t translation_count = 0;
+#else
+const RESOURCE_VERSION_TRANSLATION translation_list[] = {{0x04B00409, KORVA_LIST(english_us_strings)}};
+const RESOURCE_VERSION_TRANSLATION* const translations = translation_list;
+constexpr std::size_t translation_count = 1;
+#endif
+
+const RESOURCE_VERSION version = {{9, 0, 0, 1}, {9, 0, 0, 1}, VFT_DLL, translations, translation_count};
+}  // namespace
+
+KORVA_RESOURCE_TABLE(nullptr, nullptr, &version);
