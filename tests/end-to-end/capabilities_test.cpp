@@ -4,8 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "driver_install.h"
-#include "plugin_host.h"
+#include "installed_driver.h"
 
 using test_support::Driver_Install;
 
@@ -17,13 +16,9 @@ constexpr wchar_t config_constructor[] = L"MX_RASTER_Plotter_Configuration::MX_R
 class Plugin : public testing::Test {
 protected:
     void SetUp() override {
-        install.install_driver("korva_TR4410_en_32_9");
-        plugin = std::make_unique<Plugin_Host>(install.wpath("korva_TR4410_en_32_9.mqx"));
-        ASSERT_TRUE(plugin->loaded());
-        factory = plugin->create_factory();
+        ASSERT_TRUE(driver.plugin->loaded());
         ASSERT_NE(factory, nullptr);
     }
-    void TearDown() override { delete factory; }
 
     // Runs a creation that must raise, and answers the error.
     template <class Create>
@@ -40,9 +35,10 @@ protected:
     MX_Plotter_Capabilities* create_capabilities() { return factory->MQ_Create_Plotter_Capabilities(L"", L"", L""); }
     MX_Plotter_Configuration* create_configuration() { return factory->MQ_Create_Plotter_Configuration(L"", L"", L""); }
 
-    Driver_Install install;
-    std::unique_ptr<Plugin_Host> plugin;
-    MX_Std_Plotter_Class_Factory* factory = nullptr;
+    test_support::Installed_Driver driver;
+    MX_Std_Plotter_Class_Factory* factory = driver.factory;
+    Plugin_Host* plugin = driver.plugin.get();
+    Driver_Install& install = *driver.install;
 };
 
 struct MissingPart {

@@ -8,10 +8,10 @@
 #include <set>
 #include <string>
 
-#include "driver_install.h"
-#include "plugin_host.h"
+#include "installed_driver.h"
 
 using test_support::Driver_Install;
+using test_support::Installed_Driver;
 using test_support::widen;
 
 namespace {
@@ -26,26 +26,6 @@ DPIA_directory {
     SECOND { descriptor = "Family Two|Model Two" info = "x|y" }
 }
 )";
-
-// A plug-in installed in a folder of its own, its class factory and an error handler.
-class Installed_Driver {
-public:
-    explicit Installed_Driver(std::unique_ptr<Driver_Install> folder = std::make_unique<Driver_Install>(),
-                              const std::string& base = "korva_TR4410_en_32_9")
-        : install(std::move(folder)), plugin_path(install->path(base + ".mqx")) {
-        install->install_driver(base);
-        plugin = std::make_unique<Plugin_Host>(widen(plugin_path));
-        if (plugin->loaded()) factory = plugin->create_factory();
-    }
-    ~Installed_Driver() { delete factory; }
-
-    MX_Plotter_Definition* create_definition() { return factory->MQ_Create_Plotter_Definition(handler); }
-    std::unique_ptr<Driver_Install> install;
-    std::string plugin_path;
-    std::unique_ptr<Plugin_Host> plugin;
-    MX_Std_Plotter_Class_Factory* factory = nullptr;
-    MX_Smart_Pointer<MX_Error_Handler> handler{new MX_Error_Handler};
-};
 
 struct Definition_Deleter {
     void operator()(MX_Plotter_Definition* d) const { delete d; }

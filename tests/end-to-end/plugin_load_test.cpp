@@ -4,8 +4,7 @@
 
 #include <win32_test.h>
 
-#include "driver_install.h"
-#include "plugin_host.h"
+#include "installed_driver.h"
 
 using test_support::Driver_Install;
 
@@ -91,18 +90,14 @@ TEST(PluginLoad, ResourceModuleIsFreedWhenThePluginIsUnloaded) {
 class Factory : public testing::Test {
 protected:
     void SetUp() override {
-        install.install_driver("korva_TR4410_en_32_9");
-        plugin = std::make_unique<Plugin_Host>(install.wpath("korva_TR4410_en_32_9.mqx"));
-        ASSERT_TRUE(plugin->loaded());
-        factory = plugin->create_factory();
+        ASSERT_TRUE(driver.plugin->loaded());
         ASSERT_NE(factory, nullptr);
     }
-    void TearDown() override { delete factory; }
 
-    Driver_Install install;
-    std::unique_ptr<Plugin_Host> plugin;
-    MX_Std_Plotter_Class_Factory* factory = nullptr;
-    MX_Smart_Pointer<MX_Error_Handler> handler{new MX_Error_Handler};
+    test_support::Installed_Driver driver;
+    MX_Std_Plotter_Class_Factory* factory = driver.factory;
+    Plugin_Host* plugin = driver.plugin.get();
+    MX_Smart_Pointer<MX_Error_Handler>& handler = driver.handler;
 };
 
 TEST_F(Factory, GivesDefinitionCapabilitiesConfigurationAndLoader) {
