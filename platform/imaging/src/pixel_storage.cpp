@@ -1,0 +1,74 @@
+// Pixel storage: zeroed heap blocks for small images, anonymous mappings with huge pages for
+// large ones.
+#include "imaging_internal.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+namespace kvi {
+
+namespace {
+
+// From this size on, pixels are mapped: first touch with huge pages is several times cheaper
+// than with small pages, and the kernel's zero pages make clearing free.
+constexpr std::uint64_t mapping_threshold = std::uint64_t{64} << 20;
+
+std::uint64_t physical_memory() {
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long page_size = sysconf(_SC_PAGESIZE);
+    if (pages <= 0 || page_size <= 0) return std::numeric_limits<std::uint64_t>::max();
+    return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(page_size);
+}
+
+}  // namespace
+
+std::uint64_t row_stride(int width, int bits) {
+    const auto w = static_cast<std::uint64_t>(width);
+    switch (bits) {
+        case 1: return (w + 31) / 32 * 4;
+        case 8: return (w + 3) / 4 * 4;
+        default: return w * 4;
+    }
+}
+
+PixelStorage::~PixelStorage() {
+    if (m_mapped)
+        munmap(m_data, m_bytes);
+    else
+        std::free(m_data);
+}
+
+bool PixelStorage::allocate(std::uint64_t bytes) {
+    // Pointer arithmetic over the block must stay defined, and a block larger than the machine's
+    // memory would only end in the out-of-memory killer once drawn into.
+    if (bytes == 0 ||
+        bytes > static_cast<std::uint64_t>(std::numeric_limits<std::ptrdiff_t>::max()) ||
+        bytes > physical_memory())
+        return false;
+    const auto size = static_cast<std::size_t>(bytes);
+    if (bytes < mapping_threshold) {
+        m_data = static_cast<std::uint8_t*>(std::calloc(size, 1));
+        m_bytes = m_data ? size : 0;
+        return m_data != nullptr;
+    }
+    void* block = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (block == MAP_FAILED) return false;
+    madvise(block, size, MADV_HUGEPAGE);  // only advice: without it the pages are small
+    m_data = static_cast<std::uint8_t*>(block);
+    m_bytes = size;
+    m_mapped = true;
+    return true;
+}
+
+void PixelStorage::zero() {
+    if (!m_data) return;
+    // Dropping the pages of a private anonymous mapping makes them read zero on the next touch.
+    if (m_mapped && madvise(m_data, m_bytes, MADV_DONTNEED) == 0) return;
+    std::memset(m_data, 0, m_bytes);
+}
+
+}  // namespace kvi
