@@ -12,12 +12,6 @@ namespace {
 
 constexpr wchar_t missing_resource_message[] = L"DLL not found: korva_TR4410_en_32_9Res.dll";
 
-bool message_was_shown(const wchar_t* text) {
-    for (const auto& box : win32_test::message_boxes())
-        if (box.text == text) return true;
-    return false;
-}
-
 TEST(PluginLoad, LoadsWithItsResourceModuleAndShowsNoMessage) {
     Driver_Install install;
     install.install_driver("korva_TR4410_en_32_9");
