@@ -73,8 +73,9 @@ constexpr size_t count(std::nullptr_t) { return 0; }
 // Defines the module's exported resource table from an array of RESOURCE_STRING, an array of
 // RESOURCE_ITEM and a pointer to a RESOURCE_VERSION; nullptr stands for any part that is absent.
 // The symbol must stay visible: a module with an export list lists it, and an executable that
-// carries a table is linked with its symbols exported (ENABLE_EXPORTS).
+// carries a table is linked with its symbols exported (ENABLE_EXPORTS). Protected: a module's own
+// references bind to its own table even when the program exports a table of the same name.
 #define KORVA_RESOURCE_TABLE(strings, items, version)                                    \
-    extern "C" __attribute__((visibility("default")))                                    \
+    extern "C" __attribute__((visibility("protected")))                                  \
     const RESOURCE_TABLE korva_resource_table = {KORVA_LIST(strings), KORVA_LIST(items), \
                                                  (version)}

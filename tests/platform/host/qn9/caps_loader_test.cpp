@@ -169,19 +169,19 @@ TEST(QnCapsLoader, ResolutionEntriesHaveTheirColourSystemsAnd360And720Dpi) {
     const struct {
         const wchar_t* name;
         int color_system;
-        bool grey;
+        bool negative;  // grey, or black only
     } cases[] = {
         {L"RGB_Color", MX_Color_RGB, false},
         {L"Indexed_Color", MX_Color_Indexed, false},
         {L"Grayscale", MX_Color_Indexed, true},
-        {L"Monochrome", MX_Color_Bitonal, false},
+        {L"Monochrome", MX_Color_Bitonal, true},
     };
     ASSERT_EQ(rcm->entry_count(), 4);
     for (int i = 0; i < 4; ++i) {
         const auto entry = rcm->entry_at(i);
         EXPECT_EQ(entry->name(), cases[i].name);
         EXPECT_EQ(entry->entry_color_system(), cases[i].color_system) << cases[i].name;
-        EXPECT_EQ(entry->entry_color_value() < 0, cases[i].grey) << cases[i].name;
+        EXPECT_EQ(entry->entry_color_value() < 0, cases[i].negative) << cases[i].name;
         ASSERT_EQ(entry->resolution_count(), 2) << cases[i].name;
         float x = 0, y = 0;
         ASSERT_TRUE(entry->entry_resolution(0, x, y));

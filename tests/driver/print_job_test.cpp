@@ -1,0 +1,345 @@
+// The print job at the end of the picture: bands, row conversion, output, the module's codes and
+// every clean-up path, with the print-job module of the installation.
+#include <gtest/gtest.h>
+
+#include <command_stream.h>
+#include <printjob_test_switch.h>
+
+#include <cstdio>
+#include <cwchar>
+#include <filesystem>
+#include <string>
+
+#include "device_fixture.h"
+#include "device_state.h"
+#include "drawing_actions.h"
+#include "driver_install.h"
+#include "job_output.h"
+#include "print_job.h"
+#include "shared_tables.h"
+
+using namespace test_support;
+
+namespace {
+
+// The print-job module held loaded by the test, so that its switches and counts outlive the
+// device's own loads.
+class Job_Module_Probe {
+public:
+    Job_Module_Probe() {
+        std::wstring path = std::wstring(device_state::job_module_folder) + L"K_RJOB12.DLL";
+        m_module = LoadLibraryW(path.c_str());
+        if (!m_module) return;
+        m_fail = reinterpret_cast<KorvaJobTest_FailCall_Fn>(GetProcAddress(m_module, korva_job_test::fail_call));
+        m_count = reinterpret_cast<KorvaJobTest_CallCount_Fn>(GetProcAddress(m_module, korva_job_test::call_count));
+    }
+    ~Job_Module_Probe() {
+        if (m_module) FreeLibrary(m_module);
+    }
+    bool loaded() const { return m_module && m_fail && m_count; }
+    void fail(const char* call, int code, int after = 0) { m_fail(call, code, after); }
+    int calls(const char* call) { return m_count(call); }
+
+private:
+    HMODULE m_module = nullptr;
+    KorvaJobTest_FailCall_Fn m_fail = nullptr;
+    KorvaJobTest_CallCount_Fn m_count = nullptr;
+};
+
+// A plot of a small page: `columns` band pixels, `rows` rows, into a plot file of its own.
+class Print_Job : public testing::Test {
+protected:
+    void prepare(int entry, int columns, int rows) {
+        plot_path = install.path("plot.prn");
+        const float mm = 25.4f / 360.0f;
+        host.select(entry, at_360).area(L"A4_Sheet", 0.0f, (columns + 0.2f) * mm, 0.0f, (rows + 0.2f) * mm);
+        host.plot_file(widen(plot_path).c_str()).progress(&progress);
+        device = device_for(host);
+        device->establish_configuration();
+        ASSERT_EQ(device->band_width, columns);
+        ASSERT_EQ(device->raster_height, rows);
+        probe = std::make_unique<Job_Module_Probe>();
+        ASSERT_TRUE(probe->loaded());
+    }
+    void begin() { device->begin_picture(MX_Document_Info{L"test"}); }
+    // A drawing action registers the device for the output.
+    void draw_something() { raster_plotter_clear_drawing_buffer(device.get()); }
+    std::uintmax_t plot_size() const {
+        std::error_code error;
+        auto size = std::filesystem::file_size(plot_path, error);
+        return error ? 0 : size;
+    }
+    korva_stream::Decoded_Job decoded() const { return korva_stream::decode_stream_file(plot_path); }
+    void expect_cleaned_up() {
+        EXPECT_EQ(device->progress_object, nullptr);
+        EXPECT_EQ(device->page_image.image(), nullptr);
+        EXPECT_FALSE(device->m_plotter_io->is_open());
+    }
+
+    Driver_Install install;
+    std::string plot_path;
+    MX_Progress progress;
+    Host_Definition host;
+    std::unique_ptr<RASTER_Driver, Device_Delete> device;
+    std::unique_ptr<Job_Module_Probe> probe;
+};
+
+struct RowsCase {
+    int rows;
+    int bands;
+};
+
+class Print_Job_Rows : public Print_Job, public testing::WithParamInterface<RowsCase> {};
+
+TEST_P(Print_Job_Rows, SendsPairsOfRowsAndALastOddRow) {
+    prepare(entry_rgb, 16, GetParam().rows);
+    begin();
+    draw_something();
+    device->end_picture();
+    EXPECT_EQ(probe->calls("BandOut"), GetParam().bands);
+    EXPECT_EQ(probe->calls("TerminatePage"), 1);
+    EXPECT_EQ(probe->calls("DestroyJob"), 1);
+    const auto job = decoded();
+    EXPECT_EQ(job.picture.width, 16u);
+    EXPECT_EQ(job.picture.height, static_cast<unsigned>(GetParam().rows));
+    expect_cleaned_up();
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, Print_Job_Rows,
+                         testing::Values(RowsCase{1, 1}, RowsCase{4, 2}, RowsCase{5, 3}, RowsCase{2, 1}));
+
+TEST_F(Print_Job, PagePixelsArriveConvertedForEachColourSystem) {
+    prepare(entry_rgb, 16, 3);
+    begin();
+    draw_something();
+    device->page_image.set_rgb32_pixel(0, 0, 0x00FFFFFF);  // stored white prints black
+    device->page_image.set_rgb32_pixel(1, 0, 0x00000000);  // stored black prints white
+    device->page_image.set_rgb32_pixel(2, 2, 0x00302010);  // red 0x10, green 0x20, blue 0x30
+    device->end_picture();
+    const auto picture = decoded().picture;
+    auto at = [&](int x, int y, int c) { return picture.rgb[(static_cast<std::size_t>(y) * picture.width + x) * 3 + c]; };
+    EXPECT_EQ(at(0, 0, 0), 0);
+    EXPECT_EQ(at(1, 0, 0), 255);
+    EXPECT_EQ(at(2, 2, 0), 0x10);
+    EXPECT_EQ(at(2, 2, 1), 0x20);
+    EXPECT_EQ(at(2, 2, 2), 0x30);
+}
+
+TEST_F(Print_Job, PictureWithoutDrawingActionsRunsTheJobButWritesNothing) {
+    prepare(entry_rgb, 16, 3);
+    begin();
+    device->end_picture();
+    EXPECT_EQ(probe->calls("InitJob"), 1);
+    EXPECT_EQ(probe->calls("DestroyJob"), 1);
+    EXPECT_EQ(device->m_plotter_io->open_count(), 1);
+    EXPECT_EQ(device->m_plotter_io->close_count(), 1);
+    EXPECT_EQ(plot_size(), 0u);
+}
+
+TEST_F(Print_Job, CancelBeforeTheJobOpensNothing) {
+    prepare(entry_rgb, 16, 3);
+    begin();
+    progress.set_cancel_after(0);
+    device->end_picture();
+    EXPECT_EQ(device->m_plotter_io->open_count(), 0);
+    EXPECT_EQ(probe->calls("InitJob"), 0);
+    EXPECT_EQ(device->progress_object, nullptr);
+    EXPECT_EQ(device->page_image.image(), nullptr);
+}
+
+TEST_F(Print_Job, CancelBetweenTheRowsOfAPairSendsNoBandButEndsTheJob) {
+    prepare(entry_rgb, 16, 4);
+    begin();
+    draw_something();
+    device->copies = 3;
+    const int queries = static_cast<int>(progress.queries().size());
+    // The job's first cancel query passes, the first row passes, the second row's query cancels.
+    progress.set_cancel_after(queries + 2);
+    device->end_picture();
+    EXPECT_EQ(probe->calls("BandOut"), 0);
+    EXPECT_EQ(probe->calls("TerminatePage"), 1);
+    EXPECT_EQ(probe->calls("DestroyJob"), 1);
+    EXPECT_EQ(device->copies, 1);
+    expect_cleaned_up();
+}
+
+TEST_F(Print_Job, OutputThatDoesNotOpenIsError104AndReleasesThePage) {
+    prepare(entry_rgb, 16, 3);
+    begin();
+    devmodel9_test::fail_io_open(true);
+    try {
+        device->end_picture();
+        FAIL() << "no error";
+    } catch (const MX_Error& error) {
+        EXPECT_EQ(error.message_number(), 104);
+        EXPECT_STREQ(error.text1(), L"RASTER_Driver::end_picture");
+        EXPECT_STREQ(error.text2(), L"m_plotter_io");
+        EXPECT_EQ(error.message_text(), L"Pixoria File Writer DLL load failure");
+    }
+    devmodel9_test::clear_switches();
+    EXPECT_EQ(device->progress_object, nullptr);
+    EXPECT_EQ(device->page_image.image(), nullptr);
+    EXPECT_EQ(probe->calls("InitJob"), 0);
+}
+
+struct FailingCall {
+    const char* call;
+    int code;
+    const wchar_t* text;
+};
+
+class Print_Job_Failure : public Print_Job, public testing::WithParamInterface<FailingCall> {};
+
+TEST_P(Print_Job_Failure, ModuleCodeIsError104WithItsTextAndEverythingIsClosed) {
+    prepare(entry_rgb, 16, 4);
+    begin();
+    draw_something();
+    probe->fail(GetParam().call, GetParam().code);
+    try {
+        device->end_picture();
+        FAIL() << "no error";
+    } catch (const MX_Error& error) {
+        EXPECT_EQ(error.message_number(), 104);
+        EXPECT_STREQ(error.text2(), GetParam().text);
+    }
+    EXPECT_EQ(probe->calls("TerminatePage"), 0);
+    EXPECT_EQ(probe->calls("DestroyJob"), 0);
+    expect_cleaned_up();
+}
+
+INSTANTIATE_TEST_SUITE_P(Calls, Print_Job_Failure,
+                         testing::Values(FailingCall{"InitJob", -5, L"Incorrect handle used."},
+                                         FailingCall{"InitPage", -2, L"API Call Procedure Violation"},
+                                         FailingCall{"BandOut", -15, L"Spooler Error"},
+                                         FailingCall{"BandOut", 7, L"Other Error"}));
+
+TEST_F(Print_Job, ModuleGoneAtTheEndIsAClearErrorWithTheOutputClosed) {
+    prepare(entry_rgb, 16, 3);
+    begin();
+    draw_something();
+    probe.reset();
+    std::wcscpy(device_state::job_module_folder, L"/nonexistent/drv\\");
+    try {
+        device->end_picture();
+        FAIL() << "no error";
+    } catch (const MX_Error& error) {
+        EXPECT_EQ(error.message_number(), 104);
+        EXPECT_STREQ(error.text2(), L"K_RJOB12.DLL");
+    }
+    expect_cleaned_up();
+    EXPECT_EQ(device->m_plotter_io->close_count(), 1);
+}
+
+TEST_F(Print_Job, TwoShortWritesMakeOneReportAndNothingMoreIsWritten) {
+    prepare(entry_rgb, 16, 6);
+    begin();
+    draw_something();
+    devmodel9_test::short_io_write(2);
+    device->end_picture();
+    devmodel9_test::clear_switches();
+    int failure_reports = 0;
+    for (int query : progress.queries()) failure_reports += query == MX_Progress::Query_Failure ? 1 : 0;
+    EXPECT_EQ(failure_reports, 1);
+    EXPECT_EQ(device->write_failed, 1);
+    // The output ends inside the job: what was written before the short write and half of it.
+    EXPECT_EQ(plot_size(), device->m_plotter_io->bytes_written());
+    EXPECT_THROW(decoded(), korva_stream::Stream_Error);
+}
+
+struct GreyCase {
+    int entry;
+    int mode_word_3;
+};
+
+class Print_Job_Grey : public Print_Job, public testing::WithParamInterface<GreyCase> {};
+
+TEST_P(Print_Job_Grey, MediaBlockOffsetEightIsZeroForGreyAndBitonalPages) {
+    prepare(GetParam().entry, 16, 2);
+    begin();
+    draw_something();
+    device->end_picture();
+    EXPECT_EQ(decoded().values.media.mode_word3, GetParam().mode_word_3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, Print_Job_Grey,
+                         testing::Values(GreyCase{entry_rgb, 6}, GreyCase{entry_grey_rgb, 0}, GreyCase{entry_indexed, 6},
+                                         GreyCase{entry_grey, 0}, GreyCase{entry_bitonal, 0}));
+
+TEST(JobErrorText, KnownAndOtherCodes) {
+    const struct {
+        int code;
+        const wchar_t* text;
+    } cases[] = {{-2, L"API Call Procedure Violation"},
+                 {-4, L"Failed to write to memory."},
+                 {-5, L"Incorrect handle used."},
+                 {-10, L"An error has occurred. The cause cannot be identified."},
+                 {-15, L"Spooler Error"},
+                 {-3, L"Other Error"},
+                 {7, L"Other Error"},
+                 {0, L"Other Error"}};
+    for (const auto& c : cases) {
+        MX_String text;
+        job_error_text(c.code, text);
+        EXPECT_EQ(text, c.text) << c.code;
+    }
+}
+
+// Row conversion from small images of each depth.
+class Band_Rows : public testing::Test {
+protected:
+    std::vector<std::uint8_t> convert(Raster_Buffer& image, int n, int depth, int grey) {
+        Row_Reader reader(image.region(image.width(), image.height(), 0, 0));
+        std::vector<std::uint8_t> out(static_cast<std::size_t>(n) * 4 + 8, 0xEE);
+        EXPECT_TRUE(extract_band_row(reader, n, depth, grey, out.data(), 0));
+        return out;
+    }
+};
+
+TEST_F(Band_Rows, Depth24ExchangesBlackAndWhiteAndMakesGrey) {
+    Raster_Buffer image;
+    ASSERT_NE(image.allocate(5, 1, RASTER_KIND_RGB32, 1), nullptr);
+    const std::uint32_t pixels[5] = {0x00FFFFFF, 0x00000000, 0x000000FF, 0x0000FF00, 0x00808080};
+    image.set_rgb32_pixels(0, 0, 5, pixels);
+    auto plain = convert(image, 5, 24, 0);
+    EXPECT_EQ(std::vector<std::uint8_t>(plain.begin(), plain.begin() + 8), (std::vector<std::uint8_t>{0, 0, 0, 0, 255, 255, 255, 0}));
+    auto grey = convert(image, 5, 24, 1);
+    EXPECT_EQ(std::vector<std::uint8_t>(grey.begin() + 8, grey.begin() + 20),
+              (std::vector<std::uint8_t>{76, 76, 76, 0, 150, 150, 150, 0, 128, 128, 128, 0}));
+    EXPECT_EQ(grey[20], 0xEE);  // nothing written beyond the n pixels
+}
+
+TEST_F(Band_Rows, Depth8PrintsThroughTheColourTable) {
+    Raster_Buffer image;
+    std::uint32_t palette[256] = {};
+    ASSERT_NE(image.allocate_palettized(3, 1, palette), nullptr);
+    image.set_index8_pixel(1, 0, 200);
+    device_state::color_table[200] = Color_Table_Entry{0x1FF, 2, 3};  // the low byte is printed
+    device_state::color_table[0] = Color_Table_Entry{9, 8, 7};
+    auto out = convert(image, 3, 8, 0);
+    EXPECT_EQ(std::vector<std::uint8_t>(out.begin(), out.begin() + 8), (std::vector<std::uint8_t>{9, 8, 7, 0, 0xFF, 2, 3, 0}));
+}
+
+TEST_F(Band_Rows, Depth1FirstAndLastPixelOfAGroupAndAPartialGroup) {
+    Raster_Buffer image;
+    ASSERT_NE(image.allocate(33, 1, RASTER_KIND_BITONAL, 1), nullptr);
+    const std::uint8_t bits[5] = {0x80, 0x00, 0x00, 0x01, 0x80};
+    image.put_bitonal_row(0, 0, 33, bits);
+    auto out = convert(image, 33, 1, 0);
+    EXPECT_EQ(out[0], 0);        // pixel 0 black
+    EXPECT_EQ(out[4], 255);      // pixel 1 white
+    EXPECT_EQ(out[30 * 4], 255); // pixel 30 white
+    EXPECT_EQ(out[31 * 4], 0);   // pixel 31 black
+    EXPECT_EQ(out[32 * 4], 0);   // pixel 32: the second group's first bit
+    EXPECT_EQ(out[33 * 4], 0xEE);
+}
+
+TEST_F(Band_Rows, ReaderWithoutRowsAnswersFalse) {
+    Raster_Buffer image;
+    ASSERT_NE(image.allocate(4, 1, RASTER_KIND_RGB32, 1), nullptr);
+    Row_Reader reader(image.region(4, 1, 0, 0));
+    std::vector<std::uint8_t> out(32);
+    EXPECT_TRUE(extract_band_row(reader, 4, 24, 0, out.data(), 0));
+    EXPECT_FALSE(extract_band_row(reader, 4, 24, 0, out.data(), 0));
+}
+
+}  // namespace
