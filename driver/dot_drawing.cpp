@@ -98,8 +98,9 @@ void raster_plotter_draw_polytriangle(MX_Renderer_Data* owner, const MX_Renditio
         return;
     }
     const float weight = rendition.weight() > 0.0f ? rendition.weight() : 1.0f;
-    int edge_weight = static_cast<int>(device.resolution * edge_weight_factor * weight);
-    if (edge_weight < 1) edge_weight = 1;
+    // Far beyond any page: kept within int so that the conversion is defined.
+    const double edge = device.resolution * edge_weight_factor * weight;
+    const int edge_weight = edge >= 2147483647.0 ? 2147483647 : (edge < 1.0 ? 1 : static_cast<int>(edge));
     for (int i = 0; i + 2 < count; ++i) {
         const MX_DCI_Point* triangle = points + i;
         long long min_x = triangle[0].x, max_x = min_x, min_y = triangle[0].y, max_y = min_y;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "device_fixture.h"
+#include "drawing_fixture.h"
 #include "device_state.h"
 #include "drawing_actions.h"
 #include "errors.h"
@@ -25,69 +26,12 @@ using namespace test_support;
 
 namespace {
 
-using Device = std::unique_ptr<RASTER_Driver, Device_Delete>;
-
-constexpr int page_width = 20;   // W: the page image is W + 1 columns wide
-constexpr int page_height = 10;  // H: and H + 1 rows high
-
-// Makes the page image as the picture set-up does, (W + 1) x (H + 1) pixels, cleared.
-void make_page_image(RASTER_Driver& device) {
-    const int width = device.raster_width + 1, height = device.raster_height + 1;
-    if (device.color_system == MX_Color_Indexed) {
-        std::uint32_t palette[Raster_Buffer::palette_size];
-        for (int i = 0; i < Raster_Buffer::palette_size; ++i) palette[i] = 0xFF000000u | static_cast<std::uint32_t>(i);
-        ASSERT_NE(device.page_image.allocate_palettized(width, height, palette), nullptr);
-    } else {
-        const int kind = device.color_system == MX_Color_RGB ? RASTER_KIND_RGB32 : RASTER_KIND_BITONAL;
-        ASSERT_NE(device.page_image.allocate(width, height, kind, 1), nullptr);
-    }
-}
-
-// A device of the host's entry and resolution, configured, with a W x H raster and its page image.
-Device drawing_device(const Host_Definition& host) {
-    Device device = device_for(host);
-    device->establish_configuration();
-    device->raster_width = page_width;
-    device->raster_height = page_height;
-    make_page_image(*device);
-    return device;
-}
-
-Device drawing_device(int entry) {
-    Host_Definition host;
-    host.select(entry, at_360);
-    return drawing_device(host);
-}
-
-std::uint32_t pixel(const RASTER_Driver& device, int column, int row) {
-    return kvi_get_pixel(device.page_image.write_access(), column, row);
-}
-
 bool page_is_empty(const RASTER_Driver& device) {
     for (int row = 0; row <= page_height; ++row)
         for (int column = 0; column <= page_width; ++column)
             if (pixel(device, column, row) != 0) return false;
     return true;
 }
-
-const wchar_t* message_text(unsigned id) {
-    for (const Resource_Text& entry : resource_module_texts)
-        if (entry.id == id) return entry.text;
-    return L"";
-}
-
-// Keeps the helpers' call log on, empty at the start, for one test.
-struct Helper_Log {
-    Helper_Log() {
-        mx_test::record_helper_calls(true);
-        mx_test::clear_helper_calls();
-    }
-    ~Helper_Log() {
-        mx_test::record_helper_calls(false);
-        mx_test::clear_helper_calls();
-    }
-    const std::vector<mx_test::Helper_Call>& calls() const { return mx_test::helper_calls(); }
-};
 
 // ---- The page rectangle ----
 
@@ -285,7 +229,7 @@ INSTANTIATE_TEST_SUITE_P(
         IndexCase{"rows_compare_the_source_value", 1, 0, 7, {1, 1, 0}, {3, 4, -1}, {4, 8, -1},
                   {0, 4, 0, 200, 5, 8, 255}},
         IndexCase{"row_3_alone", 1, 0, 7, {0, 0, 1}, {-1, -1, 200}, {-1, -1, 1}, {0, 3, 0, 1, 5, 4, 255}},
-        IndexCase{"compare_minus_1_never_matches_255", 1, 0, 7, {1, 0, 0}, {-1, -1, -1}, {9, -1, -1}, index_row},
+        IndexCase{"compare_minus_1_never_matches_255", 1, 0, 7, {1, 0, 0}, {-1, -1, -1}, {9, 10, 11}, index_row},
         IndexCase{"background_index_can_be_swapped", 1, 0, 7, {1, 0, 0}, {0, -1, -1}, {6, -1, -1},
                   {6, 3, 6, 200, 5, 4, 255}}),
     [](const testing::TestParamInfo<IndexCase>& info) { return std::string(info.param.name); });

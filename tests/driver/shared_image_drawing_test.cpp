@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "device_fixture.h"
+#include "drawing_fixture.h"
 #include "device_state.h"
 #include "drawing_actions.h"
 #include "errors.h"
@@ -24,41 +25,6 @@
 using namespace test_support;
 
 namespace {
-
-using Device = std::unique_ptr<RASTER_Driver, Device_Delete>;
-
-// Makes the page image as the picture set-up does, (W + 1) x (H + 1) pixels, cleared.
-void make_page_image(RASTER_Driver& device) {
-    const int width = device.raster_width + 1, height = device.raster_height + 1;
-    if (device.color_system == MX_Color_Indexed) {
-        std::uint32_t palette[Raster_Buffer::palette_size];
-        for (int i = 0; i < Raster_Buffer::palette_size; ++i) palette[i] = 0xFF000000u | static_cast<std::uint32_t>(i);
-        ASSERT_NE(device.page_image.allocate_palettized(width, height, palette), nullptr);
-    } else {
-        const int kind = device.color_system == MX_Color_RGB ? RASTER_KIND_RGB32 : RASTER_KIND_BITONAL;
-        ASSERT_NE(device.page_image.allocate(width, height, kind, 1), nullptr);
-    }
-}
-
-// A device of the host's entry at 360 dpi, configured, with a W x H raster and its page image.
-Device drawing_device(const Host_Definition& host, int width = 20, int height = 10) {
-    Device device = device_for(host);
-    device->establish_configuration();
-    device->raster_width = width;
-    device->raster_height = height;
-    make_page_image(*device);
-    return device;
-}
-
-Device drawing_device(int entry, int width = 20, int height = 10) {
-    Host_Definition host;
-    host.select(entry, at_360);
-    return drawing_device(host, width, height);
-}
-
-std::uint32_t pixel(const RASTER_Driver& device, int column, int row) {
-    return kvi_get_pixel(device.page_image.write_access(), column, row);
-}
 
 void fill_page(RASTER_Driver& device, std::uint32_t value) {
     for (int row = 0; row <= device.raster_height; ++row)
@@ -87,25 +53,6 @@ testing::AssertionResult page_matches(const RASTER_Driver& device,
     if (differences == 0) return testing::AssertionSuccess();
     return result << "\n" << differences << " pixels differ";
 }
-
-const wchar_t* message_text(unsigned id) {
-    for (const Resource_Text& entry : resource_module_texts)
-        if (entry.id == id) return entry.text;
-    return L"";
-}
-
-// Keeps the helpers' call log on, empty at the start, for one test.
-struct Helper_Log {
-    Helper_Log() {
-        mx_test::record_helper_calls(true);
-        mx_test::clear_helper_calls();
-    }
-    ~Helper_Log() {
-        mx_test::record_helper_calls(false);
-        mx_test::clear_helper_calls();
-    }
-    const std::vector<mx_test::Helper_Call>& calls() const { return mx_test::helper_calls(); }
-};
 
 MX_Smart_Pointer<MX_Contour_Set_Data> contour_of(std::initializer_list<MX_Point> points) {
     MX_Smart_Pointer<MX_Contour_Set_Data> set(new MX_Contour_Set_Data);
@@ -586,7 +533,7 @@ TEST(IndexedStrip, KeyIndexIsTransparentWhenPasted) {
 // ---- How an image ends ----
 
 TEST(ImageEnd, NullStripAtOnceDrawsNothingAndReleasesNothing) {
-    Device device = drawing_device(entry_rgb, 999, 299);
+    Device device = drawing_device(entry_rgb, at_360, 999, 299);
     MX_Shared_Image image(1000, 300, 32);
     image.source().fail_fetch(1);
     draw(*device, MX_Rendition(), 0, 0, image.data()->source);
@@ -597,7 +544,7 @@ TEST(ImageEnd, NullStripAtOnceDrawsNothingAndReleasesNothing) {
 }
 
 TEST(ImageEnd, NullSecondStripKeepsTheFirst) {
-    Device device = drawing_device(entry_rgb, 999, 299);
+    Device device = drawing_device(entry_rgb, at_360, 999, 299);
     MX_Shared_Image image(1000, 300, 32);
     for (int r = 0; r < 300; ++r)
         for (int k = 0; k < 1000; ++k) image.set_pixel(k, r, 0x102030);
@@ -643,7 +590,7 @@ TEST(ImageEnd, EachFetchIsFollowedByItsReleaseWithTheBusyFlagSetBetween) {
 TEST(ImageEnd, CancelBetweenStripsKeepsThePageImageAndTheStripsDrawn) {
     for (int cancel_after : {0, 1}) {
         SCOPED_TRACE(cancel_after);
-        Device device = drawing_device(entry_rgb, 999, 299);
+        Device device = drawing_device(entry_rgb, at_360, 999, 299);
         MX_Progress progress;
         progress.set_cancel_after(cancel_after);
         device->progress_object = &progress;
@@ -677,7 +624,7 @@ TEST(ImageEnd, StopIndicatorEndsTheImageWithoutDrawingItsStripWhichIsReleased) {
         const bool indexed = c.entry == entry_indexed;
         const int width = indexed ? 4000 : 1000;  // 131 rows a strip either way
         const int rows_per_strip = 131;
-        Device device = drawing_device(c.entry, width - 1, 299);
+        Device device = drawing_device(c.entry, at_360, width - 1, 299);
         MX_Shared_Image image(width, 300, indexed ? 8 : 32);
         image.set_palette_entry(0, 0x102030);
         std::uint32_t stored = stored_rgb(0x102030);
@@ -745,7 +692,7 @@ TEST(ImageDispatch, DepthEightImageIsDrawnFromStripsWithItsLowerLeftCorner) {
     } cases[] = {{"integer point", false}, {"floating-point position", true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Device device = drawing_device(entry_rgb, 20, 120);
+        Device device = drawing_device(entry_rgb, at_360, 20, 120);
         MX_Shared_Image image(2, 10, 8);
         image.set_palette_entry(1, 0x102030);
         for (int r = 0; r < 10; ++r) image.set_pixel(r % 2, r, 1);
@@ -779,7 +726,7 @@ TEST(ImageDispatch, OtherDepthsGoToTheStandardImageHelperWithTheUpperLeftPoint) 
                  {"depth 1 at a negative position", 1, true, {-1.7f, 5.2f, 0.9f}, {-1, 5, 0}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Device device = drawing_device(entry_rgb, 20, 120);
+        Device device = drawing_device(entry_rgb, at_360, 20, 120);
         MX_Shared_Image image(2, 10, c.depth);
         const MX_Rendition rendition;
         Helper_Log log;
