@@ -56,7 +56,7 @@ void RASTER_Driver::rvp_initialize_palette() {
             cube.set_levels(MX_Int_RGB{6, 6, 6});
             cube.validate();
             cube.set_first_index(cube_first_index);
-            if (!cube.install(palette))
+            if (!palette.install(cube))
                 raise_severe_error(operation, load_message_text(IDS_PALETTE_INSTALL_FAILURE), revision::raster);
             write_background_and_grey_ramp(palette, background_color);
             for (int i = 0; i < device_state::color_table_size; ++i) {

@@ -198,6 +198,8 @@ struct MX_Palette_Color {
     }
 };
 
+class MX_Color_Cube;
+
 // The host palette: 256 entries whose storage is shared between copies (counted atomically) and
 // copied before a change, so a palette handed to the renderer never changes under it.
 class MARLO_API MX_Palette : public MX_Counted {
@@ -213,6 +215,9 @@ public:
     // Write access to one entry: gives this palette its own copy of shared data first. An index
     // outside 0..255 reaches a scratch entry that no reader sees.
     MX_Palette_Color& entry_for_write(int index);
+    // Writes a validated colour cube from its first index on; false, and nothing written, when it
+    // does not fit (see MX_Color_Cube).
+    bool install(const MX_Color_Cube& cube);
     bool shares_data_with(const MX_Palette& other) const noexcept { return m_data == other.m_data; }
     // References to this palette's storage (for tests of the sharing).
     long data_references() const noexcept;

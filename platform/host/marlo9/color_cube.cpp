@@ -41,3 +41,5 @@ bool MX_Color_Cube::install(MX_Palette& palette) const {
     }
     return true;
 }
+
+bool MX_Palette::install(const MX_Color_Cube& cube) { return cube.install(*this); }
