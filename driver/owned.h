@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <utility>
 
@@ -45,7 +46,8 @@ template <class T>
 class Host_Buffer {
 public:
     Host_Buffer() = default;
-    explicit Host_Buffer(std::size_t n) : m_data(static_cast<T*>(MX_Object::operator new(n * sizeof(T)))) {}
+    explicit Host_Buffer(std::size_t n)
+        : m_data(n > SIZE_MAX / sizeof(T) ? nullptr : static_cast<T*>(MX_Object::operator new(n * sizeof(T)))) {}
     Host_Buffer(Host_Buffer&& other) noexcept : m_data(other.m_data) { other.m_data = nullptr; }
     Host_Buffer& operator=(Host_Buffer&& other) noexcept {
         std::swap(m_data, other.m_data);

@@ -4,6 +4,7 @@
 #include "raster_driver.h"
 
 #include <climits>
+#include <cmath>
 #include <cstring>
 
 #include "drawing_actions.h"
@@ -19,10 +20,19 @@ constexpr std::int32_t other_units_resolution = 100;
 constexpr std::int32_t enlarged_dot_threshold = 400;
 constexpr std::int32_t raster_width_margin = 10;
 
-constexpr std::int64_t extent_limit = std::int64_t{1} << 30;
+// Far beyond any page, yet small enough that the job's row buffers stay within 32-bit sizes.
+constexpr std::int64_t extent_limit = std::int64_t{1} << 26;
 
 std::int32_t clamp_extent(std::int64_t extent) {
-    return static_cast<std::int32_t>(extent > extent_limit ? extent_limit : (extent < -extent_limit ? -extent_limit : extent));
+    return static_cast<std::int32_t>(extent > extent_limit ? extent_limit : (extent < 0 ? 0 : extent));
+}
+
+// X dpi truncated toward zero; a value no int holds saturates.
+std::int32_t truncate_dpi(float dpi) {
+    if (std::isnan(dpi)) return 0;
+    if (dpi >= 2147483647.0f) return INT_MAX;
+    if (dpi <= -2147483648.0f) return INT_MIN;
+    return static_cast<std::int32_t>(dpi);
 }
 
 template <class T>
@@ -82,7 +92,7 @@ int RASTER_Driver::establish_configuration() {
         MX_Smart_Pointer<MX_Resolution> selected = require(entry).resolution_at(rcm_configuration->selected_resolution_index());
         float x_dpi = 0, y_dpi = 0;
         require(selected).resolution_dpi(x_dpi, y_dpi);
-        resolution = static_cast<std::int32_t>(x_dpi);
+        resolution = truncate_dpi(x_dpi);
         const double dpi[4] = {x_dpi, x_dpi, y_dpi, y_dpi};
         for (int i = 0; i < 4; ++i)
             printable_area[i] = static_cast<float>(static_cast<double>(bounds[i]) / millimetres_per_inch * dpi[i]);
@@ -96,7 +106,8 @@ int RASTER_Driver::establish_configuration() {
     float_to_nearest_int(&printable_area[1], x1);
     float_to_nearest_int(&printable_area[2], y0);
     float_to_nearest_int(&printable_area[3], y1);
-    // An absurd printable area must not overflow: no page image that large can be made anyway.
+    // An absurd printable area (inverted, or wider than any page) must not overflow what is made
+    // from it.
     const std::int64_t reduction = media_units == millimetres ? 1 : 0;
     const std::int32_t width = clamp_extent(static_cast<std::int64_t>(x1) - x0 - reduction);
     const std::int32_t height = clamp_extent(static_cast<std::int64_t>(y1) - y0 - reduction);

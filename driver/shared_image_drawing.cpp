@@ -17,6 +17,7 @@ namespace {
 constexpr const wchar_t action_name[] = L"raster_plotter_draw_dci_ism_image";
 constexpr long long strip_bytes = 524288;
 constexpr int transparent_index = 254;
+constexpr long long max_image_width = 1LL << 26;
 constexpr std::uint32_t transparent_key = 42u | (78u << 8) | (87u << 16);
 
 void advance_serial(RASTER_Driver& device) {
@@ -135,7 +136,8 @@ void raster_plotter_draw_dci_ism_image(MX_Renderer_Data* owner, const MX_Renditi
     request.format = static_cast<std::int16_t>(format);
     request.serial = static_cast<std::uint32_t>(device.image_serial);
     request.palette = request_palette;  // for RGB strips the entries stay unfilled
-    if (width < 1 || height < 1) return;
+    // An area no page holds (the host's description is outside input) is not drawn at all.
+    if (width < 1 || height < 1 || width > max_image_width) return;
 
     Host_Buffer<std::int32_t> clip_points;
     if (contour) {

@@ -7,6 +7,7 @@
 
 #include "device_fixture.h"
 #include "drawing_actions.h"
+#include "owned.h"
 #include "page_setup.h"
 #include "shared_tables.h"
 
@@ -191,6 +192,39 @@ TEST(NearestIntAll, EqualsFloorOfValuePlusHalfOverAWideRange) {
         float_to_nearest_int(&value, result);
         ASSERT_EQ(result, static_cast<std::int32_t>(std::floor(static_cast<double>(v) + 0.5))) << v;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PageSetupLimits, InvertedPrintableAreaGivesAnEmptyRasterNotANegativeOne) {
+    Host_Definition host;
+    host.select(entry_rgb, at_360).area(L"A1_Roll_Paper_Portrait", 10.0f, 5.0f, 10.0f, 5.0f);
+    auto device = device_for(host);
+    device->establish_configuration();
+    EXPECT_EQ(device->band_width, 1);
+    EXPECT_EQ(device->raster_width, 10);
+    EXPECT_EQ(device->raster_height, 1);
+}
+
+TEST(PageSetupLimits, ResolutionNoIntHoldsSaturatesAndTheRasterStaysBounded) {
+    Host_Definition host;
+    auto entries = host.definition->get_plotter_capabilities()->get_res_color_mem_capabilities();
+    entries->add_entry(L"Absurd", 1, 4)->add_resolution(1e20f, 1e20f);
+    host.select(entries->entry_count() - 1, 0);
+    auto device = device_for(host);
+    device->establish_configuration();
+    EXPECT_EQ(device->resolution, 2147483647);
+    EXPECT_GE(device->raster_width, 10);
+    EXPECT_LE(device->raster_width, (1 << 26) + 10);
+    EXPECT_GE(device->raster_height, 1);
+    EXPECT_LE(device->raster_height, (1 << 26) + 1);
+}
+
+TEST(HostBufferLimits, SizeThatOverflowsGivesNoBuffer) {
+    Host_Buffer<std::uint32_t> buffer(SIZE_MAX / 2);
+    EXPECT_FALSE(buffer);
 }
 
 }  // namespace

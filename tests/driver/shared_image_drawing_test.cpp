@@ -751,3 +751,24 @@ TEST(ImageDispatch, OtherDepthsGoToTheStandardImageHelperWithTheUpperLeftPoint) 
 }
 
 }  // namespace
+
+namespace {
+
+int fetches_of_too_wide_image = 0;
+
+MX_Image_Strip* count_fetch(MX_Image_Request*, void*, void**) {
+    ++fetches_of_too_wide_image;
+    return nullptr;
+}
+
+TEST(SharedImageLimits, ImageWiderThanAnyPageIsNotFetched) {
+    Device device = drawing_device(entry_rgb);
+    MX_Image_Source_Description description;
+    description.area = MX_Image_Area{0, 0, (1 << 27), 3};
+    description.fetch = &count_fetch;
+    description.direct_drawing = 1;
+    raster_plotter_draw_dci_ism_image(device.get(), MX_Rendition(), MX_DCI_Point{0, 0, 0}, &description);
+    EXPECT_EQ(fetches_of_too_wide_image, 0);
+}
+
+}  // namespace
