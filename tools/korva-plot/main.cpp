@@ -1,0 +1,18 @@
+// korva-plot: plays the CAD host for one plot through the KORVA TR4410 driver plug-in.
+#include <win32_test.h>
+
+#include <unistd.h>
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "command_line.h"
+
+int main(int argc, char** argv) {
+    // The driver's message boxes have no user here: they are answered OK and shown on stderr.
+    win32_test::set_message_box_echo(true);
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    std::ostream* progress = isatty(STDERR_FILENO) ? &std::cerr : nullptr;
+    return korva_plot::run_command_line(args, std::cout, std::cerr, progress);
+}

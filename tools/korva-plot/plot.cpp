@@ -1,0 +1,339 @@
+// One plot through the plug-in, in the order in which the CAD host calls a device.
+#include "plot.h"
+
+#include <windows.h>
+
+#include <command_stream.h>
+#include <plugin_host.h>
+#include <png_writer.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+
+#include "drawing.h"
+#include "progress.h"
+#include "renderer.h"
+#include "text.h"
+
+namespace fs = std::filesystem;
+
+namespace korva_plot {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double seconds_since(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+struct Host_Delete {
+    void operator()(MX_Object* object) const { delete object; }
+};
+using Device_Handle = std::unique_ptr<MX_Plotter_Device_Data, Host_Delete>;
+
+constexpr struct {
+    const char* mode;
+    const char* entry;
+} mode_entries[] = {
+    {"rgb", "RGB_Color"}, {"indexed", "Indexed_Color"}, {"grey", "Grayscale"}, {"mono", "Monochrome"}};
+
+Host_Error describe(const MX_Exception& error) {
+    Host_Error host;
+    host.severity = error.severity();
+    host.message_number = error.message_number();
+    host.message = narrow(error.message_text().str());
+    host.text1 = narrow(error.text1());
+    host.text2 = narrow(error.text2());
+    for (int i = 0; i < error.context_count(); ++i) host.contexts.push_back(narrow(error.context_name(i)));
+    return host;
+}
+
+[[noreturn]] void setup_failure(const std::string& what) { throw Plot_Error(Plot_Error::Kind::setup, what); }
+
+// "a, b, c" of the names a list offers, for messages.
+template <class List, class Name>
+std::string names_of(int count, List at, Name name_of) {
+    std::string names;
+    for (int i = 0; i < count; ++i) {
+        if (!names.empty()) names += ", ";
+        names += narrow(name_of(at(i)).str());
+    }
+    return names;
+}
+
+void check_options(const Plot_Options& options) {
+    if (options.drawing.empty()) throw Usage_Error("no drawing file given");
+    if (options.output.empty()) throw Usage_Error("no plot file given (--output FILE)");
+    if (options.paper.empty()) throw Usage_Error("no paper given (--paper NAME)");
+    if (mode_entry_name(options.mode).empty())
+        throw Usage_Error("unknown mode '" + options.mode + "' (rgb, indexed, grey or mono)");
+    if (options.copies < 1) throw Usage_Error("the number of copies must be 1 or more");
+}
+
+// What the configuration selected, as the renderer needs it.
+struct Selection {
+    double dpi = 0;
+    int color_system = 0;
+};
+
+void select_media(MX_Plotter_Capabilities& capabilities, MX_Plotter_Configuration& configuration,
+                  const Plot_Options& options) {
+    MX_Smart_Pointer<MX_Media_Capabilities> media = capabilities.get_media_capabilities();
+    MX_Smart_Pointer<MX_Media_Configuration> chosen = configuration.get_media_configuration();
+    if (!media || !chosen) setup_failure("the driver's definition has no media capabilities or configuration");
+
+    const std::wstring paper = widen(options.paper);
+    MX_Smart_Pointer<MX_Media_Size> size = media->media_size_named(paper.c_str());
+    if (!size)
+        throw Usage_Error("unknown paper '" + options.paper + "'; the catalog offers: " +
+                          names_of(media->media_size_count(), [&](int i) { return media->media_size_at(i); },
+                                   [](const MX_Smart_Pointer<MX_Media_Size>& s) { return s->name(); }));
+    if (options.area)
+        chosen->set_selected_size(paper.c_str(), options.area->x_min, options.area->x_max, options.area->y_min,
+                                  options.area->y_max);
+    else
+        chosen->select_size(size.get());
+
+    const std::string source = options.source.empty() ? default_source(options.paper) : options.source;
+    if (!media->source_named(widen(source).c_str()))
+        throw Usage_Error("unknown source '" + source + "'; the catalog offers: " +
+                          names_of(media->source_count(), [&](int i) { return media->source_at(i); },
+                                   [](const MX_Smart_Pointer<MX_Media_Source>& s) { return s->name(); }));
+    chosen->set_source_name(widen(source).c_str());
+    chosen->set_copies(options.copies);
+}
+
+Selection select_entry(MX_Plotter_Capabilities& capabilities, MX_Plotter_Configuration& configuration,
+                       const Plot_Options& options) {
+    MX_Smart_Pointer<MX_ResColorMem_Capabilities> entries = capabilities.get_res_color_mem_capabilities();
+    MX_Smart_Pointer<MX_ResColorMem_Configuration> chosen = configuration.get_res_color_mem_configuration();
+    if (!entries || !chosen) setup_failure("the driver's definition has no resolution/colour capabilities");
+
+    const std::wstring name = widen(mode_entry_name(options.mode));
+    int entry_index = -1;
+    for (int i = 0; i < entries->entry_count() && entry_index < 0; ++i)
+        if (entries->entry_at(i)->name() == name.c_str()) entry_index = i;
+    if (entry_index < 0)
+        setup_failure("the catalog has no entry '" + narrow(name) + "' for the mode " + options.mode);
+    MX_Smart_Pointer<MX_ResColorMem> entry = entries->entry_at(entry_index);
+
+    int resolution_index = -1;
+    std::string offered;
+    for (int i = 0; i < entry->resolution_count(); ++i) {
+        float x = 0, y = 0;
+        entry->entry_resolution(i, x, y);
+        if (x == float(options.dpi) && y == float(options.dpi) && resolution_index < 0) resolution_index = i;
+        offered += (offered.empty() ? "" : ", ") + std::to_string(static_cast<int>(x));
+    }
+    if (resolution_index < 0)
+        throw Usage_Error("the mode " + options.mode + " has no resolution of " + std::to_string(options.dpi) +
+                          " dpi; the catalog offers: " + offered);
+    chosen->set_selected_entry_index(entry_index);
+    chosen->set_selected_resolution_index(resolution_index);
+
+    Selection selection;
+    selection.dpi = options.dpi;
+    selection.color_system = entry->entry_color_system();
+    return selection;
+}
+
+void add_custom_items(MX_Plotter_Capabilities& capabilities, MX_Plotter_Configuration& configuration,
+                      const Plot_Options& options) {
+    if (options.items.empty()) return;
+    MX_Smart_Pointer<MX_Custom_Capabilities> known = capabilities.get_custom_capabilities();
+    MX_Smart_Pointer<MX_Custom_Configurations> items = configuration.get_custom_configuration();
+    if (!known || !items) setup_failure("the driver's definition has no custom capabilities or items");
+    for (const Custom_Item& item : options.items) {
+        const std::wstring name = widen(item.name);
+        MX_Smart_Pointer<MX_Custom_Capability> capability = known->find_by_name(name.c_str());
+        if (!capability)
+            throw Usage_Error("unknown custom item '" + item.name + "'; the catalog lists: " +
+                              names_of(known->count(), [&](int i) { return known->at(i); },
+                                       [](const MX_Smart_Pointer<MX_Custom_Capability>& c) { return c->name(); }));
+        if (item.value < capability->minimum() || item.value > capability->maximum())
+            throw Usage_Error("the custom item " + item.name + " takes values from " +
+                              std::to_string(capability->minimum()) + " to " + std::to_string(capability->maximum()) +
+                              ", not " + std::to_string(item.value));
+        bool added;
+        if (capability->kind() == MX_Custom_Boolean) {
+            MX_Std_Boolean_Custom_Data data(item.value != 0);
+            added = items->add_item(name.c_str(), &data);
+        } else {
+            MX_Std_Long_Custom_Data data(static_cast<LONG>(item.value));
+            added = items->add_item(name.c_str(), &data);
+        }
+        if (!added) setup_failure("no memory for the custom item " + item.name);
+    }
+}
+
+// Everything of the plot that needs the plug-in loaded; host exceptions pass out of it.
+void plot_with(Plugin_Host& plugin, const Plot_Options& options, const Drawing& drawing, Plot_Progress& progress,
+               Clock::time_point start, Plot_Result& result, bool& job_started) {
+    std::unique_ptr<MX_Std_Plotter_Class_Factory, Host_Delete> factory(plugin.create_factory());
+    if (!factory) setup_failure("the driver has no class factory");
+    MX_Smart_Pointer<MX_Error_Handler> handler(new MX_Error_Handler);
+    if (!handler) setup_failure("no memory for the error handler");
+    MX_Smart_Pointer<MX_Plotter_Definition> definition(factory->MQ_Create_Plotter_Definition(handler));
+    if (!definition) setup_failure("the driver made no plotter definition");
+
+    std::unique_ptr<MX_Caps_Loader, Host_Delete> loader(factory->MQ_Create_Caps_Loader(handler));
+    if (!loader) setup_failure("the driver has no capabilities loader");
+    if (!loader->Load(definition, MX_Caps_Loader::Load_Replace)) {
+        std::string reason = "the capabilities loader refused";
+        if (!handler->reports().empty()) reason = narrow(handler->reports().back().text2);
+        setup_failure("cannot load the driver's catalog: " + reason);
+    }
+
+    MX_Smart_Pointer<MX_Plotter_Capabilities> capabilities = definition->get_plotter_capabilities();
+    MX_Smart_Pointer<MX_Plotter_Configuration> configuration = definition->get_plotter_configuration();
+    if (!capabilities || !configuration) setup_failure("the driver's definition has no capabilities or configuration");
+    select_media(*capabilities, *configuration, options);
+    const Selection selection = select_entry(*capabilities, *configuration, options);
+    add_custom_items(*capabilities, *configuration, options);
+
+    // The plot settings: where the output channel writes, and the progress and cancel object.
+    MX_Smart_Pointer<MX_Shoebox> shoebox = definition->get_shoebox();
+    MX_Smart_Pointer<MX_Planvex_Shoebox> settings =
+        shoebox ? shoebox->get_planvex_shoebox() : MX_Smart_Pointer<MX_Planvex_Shoebox>();
+    if (!settings) setup_failure("the driver's definition has no plot settings");
+    settings->set_plot_file_name(widen(options.output).c_str());
+    settings->set_progress(&progress);
+
+    using Create_Device = MX_Plotter_Device_Data* (*)();
+    auto create_device = reinterpret_cast<Create_Device>(plugin.entry(plugin_exports::create_device));
+    if (!create_device) setup_failure("the driver does not export MQ_Create_Plotter_Device");
+    Device_Handle device(create_device());
+    if (!device) setup_failure("the driver made no device");
+
+    device->set_error_handler(handler);
+    device->set_plotter_definition(definition);
+    device->establish_configuration();
+    result.setup_seconds = seconds_since(start);
+
+    progress.start_phase("drawing");
+    const Clock::time_point drawing_start = Clock::now();
+    MX_Document_Info info;
+    info.title = widen(fs::path(drawing.name).filename().string());
+    device->begin_picture(info);
+    Render_Settings render;
+    render.dpi = selection.dpi;
+    render.color_system = selection.color_system;
+    if (const MX_Renderer_Options* renderer = device->renderer_options()) render.palette = renderer->palette();
+    render_drawing(*device, drawing, render,
+                   [&](std::size_t done, std::size_t total) { progress.commands_done(done, total); });
+    result.drawing_seconds = seconds_since(drawing_start);
+
+    progress.start_phase("job");
+    const Clock::time_point job_start = Clock::now();
+    job_started = true;
+    device->end_picture();
+    result.rows_sent = progress.rows_sent();
+    device.reset();
+    result.job_seconds = seconds_since(job_start);
+    if (progress.write_failed())
+        throw Plot_Error(Plot_Error::Kind::output,
+                         "a write to the plot file " + options.output + " came up short; the plot is incomplete");
+}
+
+void run_plot(const Plot_Options& options, const Drawing& drawing, Plot_Progress& progress, Plot_Result& result,
+              bool& job_started) {
+    const Clock::time_point start = Clock::now();
+    const std::string driver = options.driver.empty() ? default_driver_path() : options.driver;
+    progress.start_phase("loading the driver");
+    Plugin_Host plugin(widen(driver));
+    if (!plugin.loaded()) setup_failure("cannot load the driver " + driver);
+    // Host exceptions hold texts of the plug-in: they are turned into texts before it is unloaded.
+    try {
+        plot_with(plugin, options, drawing, progress, start, result, job_started);
+    } catch (const MX_Exception& error) {
+        throw Plot_Error(describe(error));
+    } catch (MX_Exception* error) {
+        if (!error) setup_failure("the host raised an empty error");
+        const Host_Error host = describe(*error);
+        delete error;
+        throw Plot_Error(host);
+    }
+}
+
+}  // namespace
+
+std::string default_driver_path() {
+    std::wstring program(4096, L'\0');
+    const DWORD length = GetModuleFileNameW(nullptr, &program[0], static_cast<DWORD>(program.size()));
+    program.resize(length);
+    const fs::path folder = fs::path(narrow(program)).parent_path();
+    return (folder / ".." / "host" / "drivers" / "korva_TR4410_en_32_9.mqx").lexically_normal().string();
+}
+
+std::string default_source(const std::string& paper) {
+    if (paper.find("Save_Roll") != std::string::npos) return "P1";
+    if (paper.find("Roll") != std::string::npos) return "P0";
+    if (paper.find("Sheet") != std::string::npos) return "P2";
+    return "P0";
+}
+
+std::string mode_entry_name(const std::string& mode) {
+    for (const auto& m : mode_entries)
+        if (mode == m.mode) return m.entry;
+    return std::string();
+}
+
+Plot_Result plot(const Plot_Options& options) {
+    check_options(options);
+    const Drawing drawing = read_drawing(options.drawing);
+    Plot_Progress progress(options.progress_display);
+    Plot_Result result;
+    bool job_started = false;
+    try {
+        run_plot(options, drawing, progress, result, job_started);
+    } catch (...) {
+        progress.finish();
+        // The channel may have written part of a plot: no half plot file stays behind.
+        if (job_started) {
+            std::error_code ignored;
+            fs::remove(options.output, ignored);
+        }
+        throw;
+    }
+    std::error_code error;
+    result.output_bytes = fs::file_size(options.output, error);
+    if (error) result.output_bytes = 0;
+    if (!options.preview.empty()) {
+        progress.start_phase("preview");
+        const Clock::time_point start = Clock::now();
+        write_preview(options.output, options.preview, result.preview_width, result.preview_height);
+        result.preview_seconds = seconds_since(start);
+    }
+    return result;
+}
+
+void write_preview(const std::string& plot_file, const std::string& png_file, std::uint32_t& width,
+                   std::uint32_t& height) {
+    using Kind = Plot_Error::Kind;
+    std::error_code error;
+    if (fs::file_size(plot_file, error) == 0 && !error)
+        throw Plot_Error(Kind::preview, "the plot file " + plot_file +
+                                            " is empty: the drawing drew nothing, so the device sent nothing");
+    korva_stream::Decoded_Job job;
+    try {
+        job = korva_stream::decode_stream_file(plot_file);
+    } catch (const korva_stream::Stream_Error& stream) {
+        throw Plot_Error(Kind::preview, "the plot file " + plot_file + " is not a valid command stream: " +
+                                            stream.message() + " at byte " + std::to_string(stream.offset()));
+    } catch (const std::exception& other) {
+        throw Plot_Error(Kind::preview, other.what());
+    }
+    if (job.picture.width == 0 || job.picture.height == 0)
+        throw Plot_Error(Kind::preview, "the plot file " + plot_file + " holds no page");
+    try {
+        korva_stream::write_png(png_file, job.picture.width, job.picture.height, job.picture.rgb);
+    } catch (const std::exception& failure) {
+        throw Plot_Error(Kind::preview, "cannot write the preview " + png_file + ": " + failure.what());
+    }
+    width = job.picture.width;
+    height = job.picture.height;
+}
+
+}  // namespace korva_plot

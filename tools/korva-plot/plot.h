@@ -1,0 +1,68 @@
+// One plot as the CAD host makes it: load the plug-in, build the definition and configuration
+// from the options, create the device, call it in the host's order, render the drawing through
+// its actions, and optionally decode the plot file into a PNG preview.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "plot_error.h"
+
+namespace korva_plot {
+
+struct Custom_Item {
+    std::string name;
+    long value = 0;
+};
+
+// A printable area in millimetres (x across the paper, y along it).
+struct Area_mm {
+    float x_min = 0, x_max = 0, y_min = 0, y_max = 0;
+};
+
+struct Plot_Options {
+    std::string driver;   // the plug-in; empty: default_driver_path()
+    std::string drawing;  // the drawing file
+    std::string paper;    // a media size name of the catalog
+    std::string source;   // P0, P1 or P2; empty: default_source(paper)
+    std::string mode = "rgb";  // rgb, indexed, grey or mono
+    int dpi = 360;
+    int copies = 1;
+    std::string output;   // the plot file
+    std::vector<Custom_Item> items;
+    std::string preview;  // a PNG file, or empty for none
+    // The selected size's printable area instead of the catalog's, as a host sets it for a paper
+    // of its own (tests plot small pages this way).
+    std::optional<Area_mm> area;
+    std::ostream* progress_display = nullptr;  // where progress is shown, or nowhere
+};
+
+struct Plot_Result {
+    long rows_sent = 0;               // rows the job converted
+    std::uintmax_t output_bytes = 0;  // size of the plot file
+    double setup_seconds = 0;         // loading, configuration, device set-up
+    double drawing_seconds = 0;       // begin_picture and the drawing's commands
+    double job_seconds = 0;           // end_picture: the print job
+    double preview_seconds = 0;
+    std::uint32_t preview_width = 0, preview_height = 0;
+};
+
+// The plug-in beside the program: <program folder>/../host/drivers/korva_TR4410_en_32_9.mqx.
+std::string default_driver_path();
+// The source for a paper name: "Save_Roll" P1, else "Roll" P0, else "Sheet" P2, else P0.
+std::string default_source(const std::string& paper);
+// The catalog's resolution/colour entry of a mode, or empty for an unknown mode.
+std::string mode_entry_name(const std::string& mode);
+
+// Throws Plot_Error (Usage_Error, Drawing_Error) when the plot fails. A plot that fails once the
+// job has begun leaves no plot file behind.
+Plot_Result plot(const Plot_Options& options);
+
+// The preview alone: decodes the plot file and writes the picture as PNG; answers its size.
+void write_preview(const std::string& plot_file, const std::string& png_file, std::uint32_t& width,
+                   std::uint32_t& height);
+
+}  // namespace korva_plot
