@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <command_stream.h>
-#include <printjob_test_switch.h>
 
 #include <cstdio>
 #include <cwchar>
@@ -14,6 +13,7 @@
 #include "device_state.h"
 #include "drawing_actions.h"
 #include "driver_install.h"
+#include "job_module_probe.h"
 #include "job_output.h"
 #include "print_job.h"
 #include "shared_tables.h"
@@ -21,30 +21,6 @@
 using namespace test_support;
 
 namespace {
-
-// The print-job module held loaded by the test, so that its switches and counts outlive the
-// device's own loads.
-class Job_Module_Probe {
-public:
-    Job_Module_Probe() {
-        std::wstring path = std::wstring(device_state::job_module_folder) + L"K_RJOB12.DLL";
-        m_module = LoadLibraryW(path.c_str());
-        if (!m_module) return;
-        m_fail = reinterpret_cast<KorvaJobTest_FailCall_Fn>(GetProcAddress(m_module, korva_job_test::fail_call));
-        m_count = reinterpret_cast<KorvaJobTest_CallCount_Fn>(GetProcAddress(m_module, korva_job_test::call_count));
-    }
-    ~Job_Module_Probe() {
-        if (m_module) FreeLibrary(m_module);
-    }
-    bool loaded() const { return m_module && m_fail && m_count; }
-    void fail(const char* call, int code, int after = 0) { m_fail(call, code, after); }
-    int calls(const char* call) { return m_count(call); }
-
-private:
-    HMODULE m_module = nullptr;
-    KorvaJobTest_FailCall_Fn m_fail = nullptr;
-    KorvaJobTest_CallCount_Fn m_count = nullptr;
-};
 
 // A plot of a small page: `columns` band pixels, `rows` rows, into a plot file of its own.
 class Print_Job : public testing::Test {
@@ -58,7 +34,7 @@ protected:
         device->establish_configuration();
         ASSERT_EQ(device->band_width, columns);
         ASSERT_EQ(device->raster_height, rows);
-        probe = std::make_unique<Job_Module_Probe>();
+        probe = std::make_unique<Job_Module_Probe>(std::wstring(device_state::job_module_folder) + L"K_RJOB12.DLL");
         ASSERT_TRUE(probe->loaded());
     }
     void begin() { device->begin_picture(MX_Document_Info{L"test"}); }

@@ -5,7 +5,6 @@
 
 #include <command_stream.h>
 #include <devmodel9.h>
-#include <printjob_test_switch.h>
 #include <win32_test.h>
 
 #include <algorithm>
@@ -22,6 +21,7 @@
 
 #include "command_line.h"
 #include "driver_install.h"
+#include "job_module_probe.h"
 #include "plot.h"
 #include "renderer.h"
 #include "text.h"
@@ -157,30 +157,6 @@ private:
     int m_W, m_H, m_dpi;
     const Print_Model& m_model;
     std::vector<RGB> m_pixels;
-};
-
-// The print-job module beside the test program, held loaded so that its test switch and counts
-// outlive the device's own loads.
-class Job_Module_Probe {
-public:
-    Job_Module_Probe() {
-        const std::wstring path = test_support::widen(test_support::built_file("tests/drv/K_RJOB12.DLL"));
-        m_module = LoadLibraryW(path.c_str());
-        if (!m_module) return;
-        m_fail = reinterpret_cast<KorvaJobTest_FailCall_Fn>(GetProcAddress(m_module, korva_job_test::fail_call));
-        m_count = reinterpret_cast<KorvaJobTest_CallCount_Fn>(GetProcAddress(m_module, korva_job_test::call_count));
-    }
-    ~Job_Module_Probe() {
-        if (m_module) FreeLibrary(m_module);
-    }
-    bool loaded() const { return m_fail && m_count; }
-    void fail(const char* call, int code, int after) { m_fail(call, code, after); }
-    int calls(const char* call) { return m_count(call); }
-
-private:
-    HMODULE m_module = nullptr;
-    KorvaJobTest_FailCall_Fn m_fail = nullptr;
-    KorvaJobTest_CallCount_Fn m_count = nullptr;
 };
 
 class Plot : public testing::Test {
@@ -386,7 +362,7 @@ struct Module_Failure {
 class Plot_Module_Failure : public Plot, public testing::WithParamInterface<Module_Failure> {};
 
 TEST_P(Plot_Module_Failure, IsError104WithTheCodesTextAndLeavesNoPlotFile) {
-    Job_Module_Probe probe;
+    test_support::Job_Module_Probe probe(test_support::widen(test_support::built_file("tests/drv/K_RJOB12.DLL")));
     ASSERT_TRUE(probe.loaded());
     probe.fail(GetParam().call, GetParam().code, GetParam().after);
     const Plot_Error error = failed_plot(small_plot("rgb", 360));
