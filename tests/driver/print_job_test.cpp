@@ -14,6 +14,7 @@
 #include "drawing_actions.h"
 #include "driver_install.h"
 #include "job_module_probe.h"
+#include "color_storage.h"
 #include "job_output.h"
 #include "print_job.h"
 #include "shared_tables.h"
@@ -317,5 +318,60 @@ TEST_F(Band_Rows, ReaderWithoutRowsAnswersFalse) {
     EXPECT_TRUE(extract_band_row(reader, 4, 24, 0, out.data(), 0));
     EXPECT_FALSE(extract_band_row(reader, 4, 24, 0, out.data(), 0));
 }
+
+}  // namespace
+
+namespace {
+
+// The whole page image, filled with a pattern, arrives decoded exactly as it prints.
+class Print_Job_Whole_Page : public Print_Job, public testing::WithParamInterface<int> {};
+
+TEST_P(Print_Job_Whole_Page, DecodedPictureMatchesThePageImagePixelForPixel) {
+    const int columns = 37, rows = 9;
+    prepare(GetParam(), columns, rows);
+    begin();
+    draw_something();
+    // The page as it prints, read before the job releases the page image.
+    std::vector<std::uint8_t> expected;
+    for (int y = 0; y < rows; ++y)
+        for (int x = 0; x < columns; ++x) {
+            const std::uint32_t value = static_cast<std::uint32_t>(x * 40503u + y * 977u + x * y);
+            std::uint8_t rgb[3];
+            switch (device->color_system) {
+                case MX_Color_Indexed: {
+                    const std::uint8_t index = static_cast<std::uint8_t>(value);
+                    device->page_image.set_index8_pixel(x, y, index);
+                    const Color_Table_Entry& printed = device_state::color_table[index];
+                    rgb[0] = static_cast<std::uint8_t>(printed.red);
+                    rgb[1] = static_cast<std::uint8_t>(printed.green);
+                    rgb[2] = static_cast<std::uint8_t>(printed.blue);
+                    break;
+                }
+                case MX_Color_RGB: {
+                    // Every fifth pixel stored white or black, which print exchanged.
+                    const std::uint32_t stored = value % 5 == 0 ? 0x00FFFFFFu : (value % 5 == 1 ? 0u : value & 0x00FFFFFFu);
+                    device->page_image.set_rgb32_pixel(x, y, stored);
+                    rgb[0] = static_cast<std::uint8_t>(stored);
+                    rgb[1] = static_cast<std::uint8_t>(stored >> 8);
+                    rgb[2] = static_cast<std::uint8_t>(stored >> 16);
+                    exchange_black_white(rgb[0], rgb[1], rgb[2]);
+                    break;
+                }
+                default: {
+                    const int bit = static_cast<int>(value >> 3) & 1;
+                    device->page_image.set_bitonal_pixel(x, y, bit);
+                    rgb[0] = rgb[1] = rgb[2] = bit ? 0 : 255;
+                }
+            }
+            expected.insert(expected.end(), rgb, rgb + 3);
+        }
+    device->end_picture();
+    const auto picture = decoded().picture;
+    ASSERT_EQ(picture.width, static_cast<unsigned>(columns));
+    ASSERT_EQ(picture.height, static_cast<unsigned>(rows));
+    EXPECT_EQ(picture.rgb, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(ColourSystems, Print_Job_Whole_Page, testing::Values(entry_rgb, entry_indexed, entry_bitonal));
 
 }  // namespace
