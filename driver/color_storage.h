@@ -22,3 +22,9 @@ inline std::uint32_t exchange_black_white(std::uint32_t pixel) {
     if (colour == 0x00FFFFFFu) return pixel & 0xFF000000u;
     return pixel;
 }
+
+// The grey a colour prints as in a grey job: (30 red + 59 green + 11 blue) / 100, truncated.
+inline std::uint8_t grey_of(int red, int green, int blue) {
+    const int grey = (30 * red + 59 * green + 11 * blue) / 100;
+    return static_cast<std::uint8_t>(grey < 0 ? 0 : (grey > 255 ? 255 : grey));
+}

@@ -18,6 +18,8 @@ namespace {
 struct Image_Rectangle {
     long long left, top;          // page column and row of the image's first pixel
     long long first_column, last_column, first_row, last_row;  // the part on the page
+    int count;        // pixels of a row on the page
+    long long skip;   // source pixels left of the page
 };
 
 bool image_rectangle(const RASTER_Driver& device, const MX_DCI_Point& start, const MX_DCI_Point& end,
@@ -34,6 +36,8 @@ bool image_rectangle(const RASTER_Driver& device, const MX_DCI_Point& start, con
     r.last_column = std::min(std::max(column0, column1), width);
     r.first_row = std::max(r.top, 0LL);
     r.last_row = std::min(std::max(row0, row1), height);
+    r.count = static_cast<int>(r.last_column - r.first_column + 1);
+    r.skip = r.first_column - r.left;
     return r.first_column <= r.last_column && r.first_row <= r.last_row;
 }
 
@@ -58,8 +62,7 @@ void raster_plotter_draw_index8_image(MX_Renderer_Data* owner, const MX_Renditio
     if (!drawing::begin_action(device, true)) return;
     Image_Rectangle r;
     if (!image_rectangle(device, start, end, r)) return;
-    const int count = static_cast<int>(r.last_column - r.first_column + 1);
-    const long long skip = r.first_column - r.left;
+    const int count = r.count;
 
     const bool substitute = device.change_color != 0;
     Host_Buffer<std::uint8_t> buffer;
@@ -69,7 +72,7 @@ void raster_plotter_draw_index8_image(MX_Renderer_Data* owner, const MX_Renditio
     }
     const bool to_black = device.draw_to_black != 0, by_rows = !to_black && any_row_on(device);
     for (long long row = r.first_row; row <= r.last_row; ++row) {
-        const std::uint8_t* source = rows + (row - r.top) * row_pitch + skip;
+        const std::uint8_t* source = rows + (row - r.top) * row_pitch + r.skip;
         const int y = static_cast<int>(row), x = static_cast<int>(r.first_column);
         if (!substitute || (!to_black && !by_rows)) {
             device.page_image.set_index8_pixels(x, y, count, source);
@@ -97,8 +100,7 @@ void raster_plotter_draw_rgb32_image(MX_Renderer_Data* owner, const MX_Rendition
     if (!drawing::begin_action(device, true)) return;
     Image_Rectangle r;
     if (!image_rectangle(device, start, end, r)) return;
-    const int count = static_cast<int>(r.last_column - r.first_column + 1);
-    const long long skip = r.first_column - r.left;
+    const int count = r.count;
     Host_Buffer<std::uint32_t> buffer(static_cast<std::size_t>(count));
     if (!buffer) raise_no_row_buffer(L"raster_plotter_draw_rgb32_image");
 
@@ -110,7 +112,7 @@ void raster_plotter_draw_rgb32_image(MX_Renderer_Data* owner, const MX_Rendition
     const bool substitute = device.change_color != 0, to_black = device.draw_to_black != 0;
     const unsigned char* first_row = reinterpret_cast<const unsigned char*>(rows);
     for (long long row = r.first_row; row <= r.last_row; ++row) {
-        const unsigned char* source = first_row + (row - r.top) * row_pitch + skip * 4;
+        const unsigned char* source = first_row + (row - r.top) * row_pitch + r.skip * 4;
         for (int i = 0; i < count; ++i) {
             std::uint32_t p;
             std::memcpy(&p, source + 4 * i, sizeof(p));

@@ -4,6 +4,7 @@
 
 #include <cwchar>
 
+#include "color_storage.h"
 #include "device_state.h"
 #include "errors.h"
 #include "job_blocks.h"
@@ -38,10 +39,6 @@ bool same_color(const MX_Palette_Color& entry, const Color_Bytes& color) {
     return entry.red == color.red && entry.green == color.green && entry.blue == color.blue;
 }
 
-std::int32_t luminance(int red, int green, int blue) {
-    const int y = (30 * red + 59 * green + 11 * blue) / 100;
-    return y < 0 ? 0 : (y > 255 ? 255 : y);
-}
 }  // namespace
 
 void RASTER_Driver::begin_picture(const MX_Document_Info& info) {
@@ -68,7 +65,7 @@ void RASTER_Driver::begin_picture(const MX_Document_Info& info) {
                     if (entry.red == entry.green && entry.green == entry.blue) {
                         printed = Color_Table_Entry{entry.red, entry.green, entry.blue};
                     } else {
-                        const std::int32_t y = luminance(entry.red, entry.green, entry.blue);
+                        const std::int32_t y = grey_of(entry.red, entry.green, entry.blue);
                         printed = Color_Table_Entry{y, y, y};
                     }
                 } else {

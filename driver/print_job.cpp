@@ -47,11 +47,6 @@ struct Job_Module {
     End_Call destroy_job = nullptr;
 };
 
-std::uint8_t grey_of(int red, int green, int blue) {
-    const int g = (30 * red + 59 * green + 11 * blue) / 100;
-    return static_cast<std::uint8_t>(g < 0 ? 0 : (g > 255 ? 255 : g));
-}
-
 void put_pixel(std::uint8_t*& out, std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
     out[0] = red;
     out[1] = green;

@@ -11,34 +11,29 @@ void* Plugin_Host::entry(const char* name) const {
     return m_module ? reinterpret_cast<void*>(GetProcAddress(m_module, name)) : nullptr;
 }
 
+namespace {
 // The driver's classes add no data to their host bases, so the host sizes their storage by the
-// base class, as the real host does.
-MX_Std_Plotter_Class_Factory* Plugin_Host::create_factory() const {
-    using Constructor = void (*)(void*);
-    auto construct = reinterpret_cast<Constructor>(entry(plugin_exports::factory_constructor));
-    if (!construct) return nullptr;
-    void* storage = MX_Object::operator new(sizeof(MX_Std_Plotter_Class_Factory));
+// base class, as the real host does. Null when the export is missing or there is no storage.
+template <class Base, class... Args>
+Base* construct_export(void* constructor, Args... args) {
+    using Constructor = void (*)(void*, Args...);
+    if (!constructor) return nullptr;
+    void* storage = MX_Object::operator new(sizeof(Base));
     if (!storage) return nullptr;
-    construct(storage);
-    return static_cast<MX_Std_Plotter_Class_Factory*>(storage);
+    reinterpret_cast<Constructor>(constructor)(storage, args...);
+    return static_cast<Base*>(storage);
+}
+}  // namespace
+
+MX_Std_Plotter_Class_Factory* Plugin_Host::create_factory() const {
+    return construct_export<MX_Std_Plotter_Class_Factory>(entry(plugin_exports::factory_constructor));
 }
 
 MX_Caps_Loader* Plugin_Host::create_loader() const {
-    using Constructor = void (*)(void*);
-    auto construct = reinterpret_cast<Constructor>(entry(plugin_exports::loader_constructor));
-    if (!construct) return nullptr;
-    void* storage = MX_Object::operator new(sizeof(QN_DRC_Caps_Loader));
-    if (!storage) return nullptr;
-    construct(storage);
-    return static_cast<QN_DRC_Caps_Loader*>(storage);
+    return construct_export<QN_DRC_Caps_Loader>(entry(plugin_exports::loader_constructor));
 }
 
 MX_Caps_Loader* Plugin_Host::create_loader(MX_Smart_Pointer<MX_Error_Handler> handler) const {
-    using Constructor = void (*)(void*, MX_Smart_Pointer<MX_Error_Handler>);
-    auto construct = reinterpret_cast<Constructor>(entry(plugin_exports::loader_constructor_with_handler));
-    if (!construct) return nullptr;
-    void* storage = MX_Object::operator new(sizeof(QN_DRC_Caps_Loader));
-    if (!storage) return nullptr;
-    construct(storage, handler);
-    return static_cast<QN_DRC_Caps_Loader*>(storage);
+    return construct_export<QN_DRC_Caps_Loader, MX_Smart_Pointer<MX_Error_Handler>>(
+        entry(plugin_exports::loader_constructor_with_handler), handler);
 }
