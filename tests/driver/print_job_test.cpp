@@ -24,7 +24,7 @@ using namespace test_support;
 namespace {
 
 // A plot of a small page: `columns` band pixels, `rows` rows, into a plot file of its own.
-class Print_Job : public testing::Test {
+class PrintJob : public testing::Test {
 protected:
     void prepare(int entry, int columns, int rows) {
         plot_path = install.path("plot.prn");
@@ -66,9 +66,9 @@ struct RowsCase {
     int bands;
 };
 
-class Print_Job_Rows : public Print_Job, public testing::WithParamInterface<RowsCase> {};
+class PrintJobRows : public PrintJob, public testing::WithParamInterface<RowsCase> {};
 
-TEST_P(Print_Job_Rows, SendsPairsOfRowsAndALastOddRow) {
+TEST_P(PrintJobRows, SendsPairsOfRowsAndALastOddRow) {
     prepare(entry_rgb, 16, GetParam().rows);
     begin();
     draw_something();
@@ -82,10 +82,10 @@ TEST_P(Print_Job_Rows, SendsPairsOfRowsAndALastOddRow) {
     expect_cleaned_up();
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, Print_Job_Rows,
+INSTANTIATE_TEST_SUITE_P(Rows, PrintJobRows,
                          testing::Values(RowsCase{1, 1}, RowsCase{4, 2}, RowsCase{5, 3}, RowsCase{2, 1}));
 
-TEST_F(Print_Job, PagePixelsArriveConvertedForEachColourSystem) {
+TEST_F(PrintJob, PagePixelsArriveConvertedForEachColourSystem) {
     prepare(entry_rgb, 16, 3);
     begin();
     draw_something();
@@ -102,7 +102,7 @@ TEST_F(Print_Job, PagePixelsArriveConvertedForEachColourSystem) {
     EXPECT_EQ(at(2, 2, 2), 0x30);
 }
 
-TEST_F(Print_Job, PictureWithoutDrawingActionsRunsTheJobButWritesNothing) {
+TEST_F(PrintJob, PictureWithoutDrawingActionsRunsTheJobButWritesNothing) {
     prepare(entry_rgb, 16, 3);
     begin();
     device->end_picture();
@@ -113,7 +113,7 @@ TEST_F(Print_Job, PictureWithoutDrawingActionsRunsTheJobButWritesNothing) {
     EXPECT_EQ(plot_size(), 0u);
 }
 
-TEST_F(Print_Job, CancelBeforeTheJobOpensNothing) {
+TEST_F(PrintJob, CancelBeforeTheJobOpensNothing) {
     prepare(entry_rgb, 16, 3);
     begin();
     progress.set_cancel_after(0);
@@ -124,7 +124,7 @@ TEST_F(Print_Job, CancelBeforeTheJobOpensNothing) {
     EXPECT_EQ(device->page_image.image(), nullptr);
 }
 
-TEST_F(Print_Job, CancelBetweenTheRowsOfAPairSendsNoBandButEndsTheJob) {
+TEST_F(PrintJob, CancelBetweenTheRowsOfAPairSendsNoBandButEndsTheJob) {
     prepare(entry_rgb, 16, 4);
     begin();
     draw_something();
@@ -140,7 +140,7 @@ TEST_F(Print_Job, CancelBetweenTheRowsOfAPairSendsNoBandButEndsTheJob) {
     expect_cleaned_up();
 }
 
-TEST_F(Print_Job, OutputThatDoesNotOpenIsError104AndReleasesThePage) {
+TEST_F(PrintJob, OutputThatDoesNotOpenIsError104AndReleasesThePage) {
     prepare(entry_rgb, 16, 3);
     begin();
     devmodel9_test::fail_io_open(true);
@@ -165,9 +165,9 @@ struct FailingCall {
     const wchar_t* text;
 };
 
-class Print_Job_Failure : public Print_Job, public testing::WithParamInterface<FailingCall> {};
+class PrintJobFailure : public PrintJob, public testing::WithParamInterface<FailingCall> {};
 
-TEST_P(Print_Job_Failure, ModuleCodeIsError104WithItsTextAndEverythingIsClosed) {
+TEST_P(PrintJobFailure, ModuleCodeIsError104WithItsTextAndEverythingIsClosed) {
     prepare(entry_rgb, 16, 4);
     begin();
     draw_something();
@@ -184,13 +184,13 @@ TEST_P(Print_Job_Failure, ModuleCodeIsError104WithItsTextAndEverythingIsClosed) 
     expect_cleaned_up();
 }
 
-INSTANTIATE_TEST_SUITE_P(Calls, Print_Job_Failure,
+INSTANTIATE_TEST_SUITE_P(Calls, PrintJobFailure,
                          testing::Values(FailingCall{"InitJob", -5, L"Incorrect handle used."},
                                          FailingCall{"InitPage", -2, L"API Call Procedure Violation"},
                                          FailingCall{"BandOut", -15, L"Spooler Error"},
                                          FailingCall{"BandOut", 7, L"Other Error"}));
 
-TEST_F(Print_Job, ModuleGoneAtTheEndIsAClearErrorWithTheOutputClosed) {
+TEST_F(PrintJob, ModuleGoneAtTheEndIsAClearErrorWithTheOutputClosed) {
     prepare(entry_rgb, 16, 3);
     begin();
     draw_something();
@@ -207,7 +207,7 @@ TEST_F(Print_Job, ModuleGoneAtTheEndIsAClearErrorWithTheOutputClosed) {
     EXPECT_EQ(device->m_plotter_io->close_count(), 1);
 }
 
-TEST_F(Print_Job, TwoShortWritesMakeOneReportAndNothingMoreIsWritten) {
+TEST_F(PrintJob, TwoShortWritesMakeOneReportAndNothingMoreIsWritten) {
     prepare(entry_rgb, 16, 6);
     begin();
     draw_something();
@@ -228,9 +228,9 @@ struct GreyCase {
     int mode_word_3;
 };
 
-class Print_Job_Grey : public Print_Job, public testing::WithParamInterface<GreyCase> {};
+class PrintJobGrey : public PrintJob, public testing::WithParamInterface<GreyCase> {};
 
-TEST_P(Print_Job_Grey, MediaBlockOffsetEightIsZeroForGreyAndBitonalPages) {
+TEST_P(PrintJobGrey, MediaBlockOffsetEightIsZeroForGreyAndBitonalPages) {
     prepare(GetParam().entry, 16, 2);
     begin();
     draw_something();
@@ -238,7 +238,7 @@ TEST_P(Print_Job_Grey, MediaBlockOffsetEightIsZeroForGreyAndBitonalPages) {
     EXPECT_EQ(decoded().values.media.mode_word3, GetParam().mode_word_3);
 }
 
-INSTANTIATE_TEST_SUITE_P(Entries, Print_Job_Grey,
+INSTANTIATE_TEST_SUITE_P(Entries, PrintJobGrey,
                          testing::Values(GreyCase{entry_rgb, 6}, GreyCase{entry_grey_rgb, 0}, GreyCase{entry_indexed, 6},
                                          GreyCase{entry_grey, 0}, GreyCase{entry_bitonal, 0}));
 
@@ -262,7 +262,7 @@ TEST(JobErrorText, KnownAndOtherCodes) {
 }
 
 // Row conversion from small images of each depth.
-class Band_Rows : public testing::Test {
+class BandRows : public testing::Test {
 protected:
     std::vector<std::uint8_t> convert(Raster_Buffer& image, int n, int depth, int grey) {
         Row_Reader reader(image.region(image.width(), image.height(), 0, 0));
@@ -272,7 +272,7 @@ protected:
     }
 };
 
-TEST_F(Band_Rows, Depth24ExchangesBlackAndWhiteAndMakesGrey) {
+TEST_F(BandRows, Depth24ExchangesBlackAndWhiteAndMakesGrey) {
     Raster_Buffer image;
     ASSERT_NE(image.allocate(5, 1, RASTER_KIND_RGB32, 1), nullptr);
     const std::uint32_t pixels[5] = {0x00FFFFFF, 0x00000000, 0x000000FF, 0x0000FF00, 0x00808080};
@@ -285,7 +285,7 @@ TEST_F(Band_Rows, Depth24ExchangesBlackAndWhiteAndMakesGrey) {
     EXPECT_EQ(grey[20], 0xEE);  // nothing written beyond the n pixels
 }
 
-TEST_F(Band_Rows, Depth8PrintsThroughTheColourTable) {
+TEST_F(BandRows, Depth8PrintsThroughTheColourTable) {
     Raster_Buffer image;
     std::uint32_t palette[256] = {};
     ASSERT_NE(image.allocate_palettized(3, 1, palette), nullptr);
@@ -296,7 +296,7 @@ TEST_F(Band_Rows, Depth8PrintsThroughTheColourTable) {
     EXPECT_EQ(std::vector<std::uint8_t>(out.begin(), out.begin() + 8), (std::vector<std::uint8_t>{9, 8, 7, 0, 0xFF, 2, 3, 0}));
 }
 
-TEST_F(Band_Rows, Depth1FirstAndLastPixelOfAGroupAndAPartialGroup) {
+TEST_F(BandRows, Depth1FirstAndLastPixelOfAGroupAndAPartialGroup) {
     Raster_Buffer image;
     ASSERT_NE(image.allocate(33, 1, RASTER_KIND_BITONAL, 1), nullptr);
     const std::uint8_t bits[5] = {0x80, 0x00, 0x00, 0x01, 0x80};
@@ -310,7 +310,7 @@ TEST_F(Band_Rows, Depth1FirstAndLastPixelOfAGroupAndAPartialGroup) {
     EXPECT_EQ(out[33 * 4], 0xEE);
 }
 
-TEST_F(Band_Rows, ReaderWithoutRowsAnswersFalse) {
+TEST_F(BandRows, ReaderWithoutRowsAnswersFalse) {
     Raster_Buffer image;
     ASSERT_NE(image.allocate(4, 1, RASTER_KIND_RGB32, 1), nullptr);
     Row_Reader reader(image.region(4, 1, 0, 0));
@@ -324,9 +324,9 @@ TEST_F(Band_Rows, ReaderWithoutRowsAnswersFalse) {
 namespace {
 
 // The whole page image, filled with a pattern, arrives decoded exactly as it prints.
-class Print_Job_Whole_Page : public Print_Job, public testing::WithParamInterface<int> {};
+class PrintJobWholePage : public PrintJob, public testing::WithParamInterface<int> {};
 
-TEST_P(Print_Job_Whole_Page, DecodedPictureMatchesThePageImagePixelForPixel) {
+TEST_P(PrintJobWholePage, DecodedPictureMatchesThePageImagePixelForPixel) {
     const int columns = 37, rows = 9;
     prepare(GetParam(), columns, rows);
     begin();
@@ -372,6 +372,6 @@ TEST_P(Print_Job_Whole_Page, DecodedPictureMatchesThePageImagePixelForPixel) {
     EXPECT_EQ(picture.rgb, expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(ColourSystems, Print_Job_Whole_Page, testing::Values(entry_rgb, entry_indexed, entry_bitonal));
+INSTANTIATE_TEST_SUITE_P(ColourSystems, PrintJobWholePage, testing::Values(entry_rgb, entry_indexed, entry_bitonal));
 
 }  // namespace

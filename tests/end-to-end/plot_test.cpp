@@ -203,9 +203,9 @@ struct Pixel_Case {
     RGB red;          // how the drawing's red rectangle prints
 };
 
-class Plot_Pixels : public Plot, public testing::WithParamInterface<Pixel_Case> {};
+class PlotPixels : public Plot, public testing::WithParamInterface<Pixel_Case> {};
 
-TEST_P(Plot_Pixels, DecodedPlotFileMatchesThePageDrawnByAReferenceDevice) {
+TEST_P(PlotPixels, DecodedPlotFileMatchesThePageDrawnByAReferenceDevice) {
     const Pixel_Case& c = GetParam();
     Plot_Options options = small_plot(c.mode, c.dpi);
     if (c.background >= 0) options.items.push_back({"RASTER_RGB_Back_Color", c.background});
@@ -245,7 +245,7 @@ TEST_P(Plot_Pixels, DecodedPlotFileMatchesThePageDrawnByAReferenceDevice) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    EachColourSystemAndResolution, Plot_Pixels,
+    EachColourSystemAndResolution, PlotPixels,
     testing::Values(Pixel_Case{"rgb", 360, -1, {255, 0, 0}}, Pixel_Case{"rgb", 720, -1, {255, 0, 0}},
                     Pixel_Case{"indexed", 360, -1, {255, 0, 0}}, Pixel_Case{"indexed", 720, 0xFFFFFF, {255, 0, 0}},
                     Pixel_Case{"grey", 360, 0xFFFFFF, {76, 76, 76}}, Pixel_Case{"grey", 720, -1, {76, 76, 76}},
@@ -286,9 +286,9 @@ struct Source_Case {
     int source_code;     // the print-job module's code: roll 530, save roll 256, sheet 4
 };
 
-class Plot_Source : public Plot, public testing::WithParamInterface<Source_Case> {};
+class PlotSource : public Plot, public testing::WithParamInterface<Source_Case> {};
 
-TEST_P(Plot_Source, ReachesThePrintJob) {
+TEST_P(PlotSource, ReachesThePrintJob) {
     Plot_Options options = small_plot("rgb", 360);
     options.paper = GetParam().paper;
     options.source = GetParam().source;
@@ -296,7 +296,7 @@ TEST_P(Plot_Source, ReachesThePrintJob) {
     EXPECT_EQ(korva_stream::decode_stream_file(output).values.media.paper_source_code, GetParam().source_code);
 }
 
-INSTANTIATE_TEST_SUITE_P(Papers, Plot_Source,
+INSTANTIATE_TEST_SUITE_P(Papers, PlotSource,
                          testing::Values(Source_Case{"A4_Sheet", "", 4}, Source_Case{"A1_Save_Roll_Paper", "", 256},
                                          Source_Case{"A1_Roll_Paper_Portrait", "", 530},
                                          Source_Case{"A4_Sheet", "P0", 530}));
@@ -359,9 +359,9 @@ struct Module_Failure {
     const char* detail;
 };
 
-class Plot_Module_Failure : public Plot, public testing::WithParamInterface<Module_Failure> {};
+class PlotModuleFailure : public Plot, public testing::WithParamInterface<Module_Failure> {};
 
-TEST_P(Plot_Module_Failure, IsError104WithTheCodesTextAndLeavesNoPlotFile) {
+TEST_P(PlotModuleFailure, IsError104WithTheCodesTextAndLeavesNoPlotFile) {
     test_support::Job_Module_Probe probe(test_support::widen(test_support::built_file("tests/drv/K_RJOB12.DLL")));
     ASSERT_TRUE(probe.loaded());
     probe.fail(GetParam().call, GetParam().code, GetParam().after);
@@ -376,7 +376,7 @@ TEST_P(Plot_Module_Failure, IsError104WithTheCodesTextAndLeavesNoPlotFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Calls, Plot_Module_Failure,
+    Calls, PlotModuleFailure,
     testing::Values(Module_Failure{"InitJob", -10, 0, "An error has occurred. The cause cannot be identified."},
                     Module_Failure{"InitPage", -4, 0, "Failed to write to memory."},
                     Module_Failure{"BandOut", -15, 20, "Spooler Error"},
@@ -435,9 +435,9 @@ struct Bad_Line {
     const char* message;
 };
 
-class Drawing_Format_Error : public testing::TestWithParam<Bad_Line> {};
+class DrawingFormatError : public testing::TestWithParam<Bad_Line> {};
 
-TEST_P(Drawing_Format_Error, NamesTheLineAndTheFault) {
+TEST_P(DrawingFormatError, NamesTheLineAndTheFault) {
     std::istringstream text(GetParam().text);
     try {
         parse_drawing(text, "d.kpd");
@@ -449,7 +449,7 @@ TEST_P(Drawing_Format_Error, NamesTheLineAndTheFault) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Faults, Drawing_Format_Error,
+    Faults, DrawingFormatError,
     testing::Values(Bad_Line{"UnknownCommand", "clear\nfoo 1 2\n", 2, "unknown command 'foo'"},
                     Bad_Line{"CommandsAreLowerCase", "Clear\n", 1, "unknown command 'Clear'"},
                     Bad_Line{"BinaryGarbage", "\x01\xff\xfe binary\n", 1, "unknown command"},
@@ -468,7 +468,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Bad_Line{"NegativeWeight", "weight -1\n", 1, "the weight must be greater than 0"}),
     [](const testing::TestParamInfo<Bad_Line>& info) { return std::string(info.param.name); });
 
-TEST(Drawing_Format, CommentsBlankLinesAndLayoutAreIgnored) {
+TEST(DrawingFormat, CommentsBlankLinesAndLayoutAreIgnored) {
     std::istringstream text("# title\n\n  clear   # start\ncolor 10 20 30\n\tdot -1.5 +2\nline .5 1 2 3. 0.25\n");
     const Drawing drawing = parse_drawing(text, "d.kpd");
     ASSERT_EQ(drawing.commands.size(), 4u);
@@ -484,7 +484,7 @@ TEST(Drawing_Format, CommentsBlankLinesAndLayoutAreIgnored) {
     EXPECT_EQ(drawing.commands[3].line, 6);
 }
 
-TEST(Drawing_Format, SampleDrawingParses) {
+TEST(DrawingFormat, SampleDrawingParses) {
     const Drawing drawing = read_drawing(std::string(KORVA_SOURCE_DIR) + "/samples/test-chart.kpd");
     EXPECT_GT(drawing.commands.size(), 100u);
 }
@@ -497,14 +497,14 @@ struct Conversion {
     int points;
 };
 
-class Millimetres_To_Points : public testing::TestWithParam<Conversion> {};
+class MillimetresToPoints : public testing::TestWithParam<Conversion> {};
 
-TEST_P(Millimetres_To_Points, RoundToTheNearestPoint) {
+TEST_P(MillimetresToPoints, RoundToTheNearestPoint) {
     EXPECT_EQ(to_device({GetParam().mm, GetParam().mm}, GetParam().dpi).x, GetParam().points);
     EXPECT_EQ(to_device({GetParam().mm, GetParam().mm}, GetParam().dpi).y, GetParam().points);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Millimetres_To_Points,
+INSTANTIATE_TEST_SUITE_P(Table, MillimetresToPoints,
                          testing::Values(Conversion{25.4, 360, 360}, Conversion{25.4, 720, 720},
                                          Conversion{0, 720, 0}, Conversion{-2.54, 360, -36},
                                          Conversion{0.0352, 360, 0}, Conversion{0.0353, 360, 1},
@@ -523,7 +523,7 @@ TEST(Renderer, NearestPaletteIndexTakesTheLowestIndexOnATie) {
 
 // ---- Options and the command line ----
 
-TEST(Plot_Text, Utf8AndWideTextsConvertBothWaysAndBrokenBytesBecomeReplacements) {
+TEST(PlotText, Utf8AndWideTextsConvertBothWaysAndBrokenBytesBecomeReplacements) {
     const std::string text = "Pl\xc3\xa4ne \xe2\x82\xac \xf0\x9d\x84\x9e";
     EXPECT_EQ(widen(text), std::wstring(L"Pl\u00e4ne \u20ac ") + wchar_t(0x1D11E));
     EXPECT_EQ(narrow(widen(text)), text);
@@ -531,18 +531,18 @@ TEST(Plot_Text, Utf8AndWideTextsConvertBothWaysAndBrokenBytesBecomeReplacements)
     EXPECT_EQ(widen("\xc0\xaf"), L"\ufffd\ufffd");  // an overlong '/'
 }
 
-TEST(Plot_Defaults, SourceFollowsThePaperName) {
+TEST(PlotDefaults, SourceFollowsThePaperName) {
     EXPECT_EQ(default_source("A1_Save_Roll_Paper"), "P1");
     EXPECT_EQ(default_source("A1_Roll_Paper_Portrait"), "P0");
     EXPECT_EQ(default_source("A4_Sheet"), "P2");
     EXPECT_EQ(default_source("User-defined_Size"), "P0");
 }
 
-TEST(Plot_Defaults, DriverIsInTheHostFolderOfTheBuild) {
+TEST(PlotDefaults, DriverIsInTheHostFolderOfTheBuild) {
     EXPECT_EQ(fs::path(default_driver_path()), fs::path(built_plugin).lexically_normal());
 }
 
-class Command_Line : public Plot {
+class CommandLine : public Plot {
 protected:
     int run(const std::vector<std::string>& args) {
         out.str("");
@@ -555,7 +555,7 @@ protected:
     std::ostringstream out, err;
 };
 
-TEST_F(Command_Line, PlotsWithPreviewAndReportsWhereTheyAre) {
+TEST_F(CommandLine, PlotsWithPreviewAndReportsWhereTheyAre) {
     std::vector<std::string> args = base();
     const std::string preview = folder.path("sample.png");
     args.insert(args.end(), {"--preview=" + preview, "--mode", "grey", "--item", "RASTER_RGB_Back_Color=0xFFFFFF"});
@@ -572,9 +572,9 @@ struct Usage_Case {
     const char* message;
 };
 
-class Command_Line_Usage : public Command_Line, public testing::WithParamInterface<Usage_Case> {};
+class CommandLineUsage : public CommandLine, public testing::WithParamInterface<Usage_Case> {};
 
-TEST_P(Command_Line_Usage, IsRefusedWithAClearMessageAndStatus2) {
+TEST_P(CommandLineUsage, IsRefusedWithAClearMessageAndStatus2) {
     std::vector<std::string> args = base();
     args.insert(args.end(), GetParam().extra.begin(), GetParam().extra.end());
     EXPECT_EQ(run(args), exit_usage);
@@ -583,7 +583,7 @@ TEST_P(Command_Line_Usage, IsRefusedWithAClearMessageAndStatus2) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, Command_Line_Usage,
+    Cases, CommandLineUsage,
     testing::Values(Usage_Case{"UnknownOption", {"--colour", "red"}, "unknown option '--colour'"},
                     Usage_Case{"ResolutionNotOffered", {"--dpi", "300"}, "--dpi takes 360 or 720"},
                     Usage_Case{"ResolutionNotANumber", {"--dpi", "3x"}, "--dpi takes a whole number"},
@@ -600,17 +600,17 @@ INSTANTIATE_TEST_SUITE_P(
                     Usage_Case{"OptionWithoutValue", {"--preview"}, "--preview needs a value"}),
     [](const testing::TestParamInfo<Usage_Case>& info) { return std::string(info.param.name); });
 
-TEST_F(Command_Line, MissingOutputIsAUsageError) {
+TEST_F(CommandLine, MissingOutputIsAUsageError) {
     EXPECT_EQ(run({"--paper", "A4_Sheet", write_drawing(small_drawing)}), exit_usage);
     EXPECT_NE(err.str().find("--output FILE"), std::string::npos) << err.str();
 }
 
-TEST_F(Command_Line, HelpPrintsTheUsage) {
+TEST_F(CommandLine, HelpPrintsTheUsage) {
     EXPECT_EQ(run({"--help"}), exit_ok);
     EXPECT_NE(out.str().find("usage: korva-plot"), std::string::npos);
 }
 
-TEST_F(Command_Line, HostErrorIsPrintedWithItsTextsAndStatus1) {
+TEST_F(CommandLine, HostErrorIsPrintedWithItsTextsAndStatus1) {
     devmodel9_test::fail_io_open(true);
     EXPECT_EQ(run(base()), exit_failed);
     EXPECT_NE(err.str().find("error 104: Pixoria File Writer DLL load failure"), std::string::npos) << err.str();

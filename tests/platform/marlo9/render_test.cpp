@@ -160,9 +160,9 @@ const std::vector<Shape_Case>& shape_cases() {
     return cases;
 }
 
-class Polygon_Fill : public ::testing::TestWithParam<Shape_Case> {};
+class PolygonFill : public ::testing::TestWithParam<Shape_Case> {};
 
-TEST_P(Polygon_Fill, CoversExactlyThePixelsWhoseCentresLieInsideAndEachOnce) {
+TEST_P(PolygonFill, CoversExactlyThePixelsWhoseCentresLieInsideAndEachOnce) {
     const Shape_Case& shape = GetParam();
     Test_Device device;
     MX_Rendition rendition;
@@ -171,9 +171,9 @@ TEST_P(Polygon_Fill, CoversExactlyThePixelsWhoseCentresLieInsideAndEachOnce) {
     EXPECT_FALSE(has_duplicates(device.dots));
 }
 
-class Triangle_Fill : public ::testing::TestWithParam<Shape_Case> {};
+class TriangleFill : public ::testing::TestWithParam<Shape_Case> {};
 
-TEST_P(Triangle_Fill, StripOfOneTriangleCoversTheSamePixelsAsThePolygon) {
+TEST_P(TriangleFill, StripOfOneTriangleCoversTheSamePixelsAsThePolygon) {
     const Shape_Case& shape = GetParam();
     Test_Device device;
     MX_Rendition rendition;
@@ -193,8 +193,8 @@ void PrintTo(const Shape_Case& shape, std::ostream* out) { *out << shape.name; }
 
 std::string case_name(const ::testing::TestParamInfo<Shape_Case>& info) { return info.param.name; }
 
-INSTANTIATE_TEST_SUITE_P(Shapes, Polygon_Fill, ::testing::ValuesIn(shape_cases()), case_name);
-INSTANTIATE_TEST_SUITE_P(Shapes, Triangle_Fill, ::testing::ValuesIn(triangle_cases()), case_name);
+INSTANTIATE_TEST_SUITE_P(Shapes, PolygonFill, ::testing::ValuesIn(shape_cases()), case_name);
+INSTANTIATE_TEST_SUITE_P(Shapes, TriangleFill, ::testing::ValuesIn(triangle_cases()), case_name);
 
 TEST(TriangleStrip, AdjacentTrianglesShareNoPixelAndLeaveNoGap) {
     // Two triangles over the rectangle (0, 0) - (6, 4); their shared diagonal passes through the
@@ -440,9 +440,9 @@ struct System_Case {
 
 void PrintTo(const System_Case& c, std::ostream* out) { *out << c.name; }
 
-class Image_Conversion : public ::testing::TestWithParam<System_Case> {};
+class ImageConversionBySystem : public ::testing::TestWithParam<System_Case> {};
 
-TEST_P(Image_Conversion, SharedImageBecomesOneCallWithRowsOfTheDevicesSystem) {
+TEST_P(ImageConversionBySystem, SharedImageBecomesOneCallWithRowsOfTheDevicesSystem) {
     const System_Case& c = GetParam();
     Test_Device device;
     device.first_renderer_options().set_color_system(c.color_system);
@@ -474,7 +474,7 @@ TEST_P(Image_Conversion, SharedImageBecomesOneCallWithRowsOfTheDevicesSystem) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Systems, Image_Conversion,
+    Systems, ImageConversionBySystem,
     ::testing::Values(
         System_Case{"rgb", 1, 1, mx_action::rgb32_image, 12, bytes_of({red, white, near_blue, black, red, white})},
         // Nearest entries: red 2, white 1, near blue 3 (blue), black 0 (the lowest of the blacks).

@@ -49,16 +49,16 @@ protected:
 
 void PrintTo(const Init_Case& c, std::ostream* os) { *os << c.name; }
 
-class Refused_Start : public Job_Start, public testing::WithParamInterface<Init_Case> {};
+class RefusedStart : public Job_Start, public testing::WithParamInterface<Init_Case> {};
 
-TEST_P(Refused_Start, InitJobRefusesWithItsCodeWithoutHandleOrOutput) {
+TEST_P(RefusedStart, InitJobRefusesWithItsCodeWithoutHandleOrOutput) {
     EXPECT_EQ(start(GetParam().spoil), GetParam().code);
     EXPECT_EQ(handle, untouched) << "no handle for a refused job";
     EXPECT_TRUE(output_log().chunks.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Faults, Refused_Start,
+    Faults, RefusedStart,
     testing::Values(
         Init_Case{"null_handle_address", [](Job_Blocks&, Init_Call& c) { c.handle = nullptr; },
                   memory},
@@ -153,9 +153,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // Blocks that the module takes.
-class Accepted_Start : public Job_Start, public testing::WithParamInterface<Init_Case> {};
+class AcceptedStart : public Job_Start, public testing::WithParamInterface<Init_Case> {};
 
-TEST_P(Accepted_Start, InitJobAcceptsAndTheJobRuns) {
+TEST_P(AcceptedStart, InitJobAcceptsAndTheJobRuns) {
     ASSERT_EQ(start(GetParam().spoil), 0);
     EXPECT_NE(handle, untouched);
     EXPECT_EQ(module.destroy_job(handle), 0);
@@ -169,7 +169,7 @@ std::string windows_form(const std::string& path) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Variants, Accepted_Start,
+    Variants, AcceptedStart,
     testing::Values(
         Init_Case{"folder_with_backslash_as_the_driver_writes", nullptr, 0},
         Init_Case{"drive_letter_and_backslashes_only",
@@ -203,9 +203,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // The module copied into a folder of its own with only some of the helper files beside it.
-class Helper_Files : public testing::TestWithParam<const char*> {};
+class HelperFiles : public testing::TestWithParam<const char*> {};
 
-TEST_P(Helper_Files, MissingHelperFileBesideTheModuleRefusesTheJob) {
+TEST_P(HelperFiles, MissingHelperFileBesideTheModuleRefusesTheJob) {
     output_log() = Output_Log{};
     test_support::Driver_Install folder;
     folder.copy(Job_Blocks::built_drv_folder() + "/K_RJOB12.DLL", "K_RJOB12.DLL");
@@ -226,7 +226,7 @@ TEST_P(Helper_Files, MissingHelperFileBesideTheModuleRefusesTheJob) {
     EXPECT_EQ(module.init_job(&handle, elsewhere), unidentified);
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, Helper_Files,
+INSTANTIATE_TEST_SUITE_P(Faults, HelperFiles,
                          testing::Values("none", "K_HLF41X.DLL", "K_UTL02X.DLL", "K_SCR0AB.DLL",
                                          "K_SCR1AB.DLL"),
                          [](const auto& info) {

@@ -11,7 +11,7 @@ namespace {
 using namespace printjob_test;
 using korva_stream::decode_stream;
 
-class Module_Test : public testing::Test {
+class ModuleTest : public testing::Test {
 protected:
     void SetUp() override {
         output_log() = Output_Log{};
@@ -30,9 +30,9 @@ struct Shape {
 
 void PrintTo(const Shape& c, std::ostream* os) { *os << c.name; }
 
-class Whole_Job : public Module_Test, public testing::WithParamInterface<Shape> {};
+class WholeJob : public ModuleTest, public testing::WithParamInterface<Shape> {};
 
-TEST_P(Whole_Job, DecodedPageEqualsTheBandPixelsExactly) {
+TEST_P(WholeJob, DecodedPageEqualsTheBandPixelsExactly) {
     const Shape& shape = GetParam();
     const Page page = make_page(shape.width, shape.rows, shape.pattern);
     module.run_job(blocks, page);
@@ -46,7 +46,7 @@ TEST_P(Whole_Job, DecodedPageEqualsTheBandPixelsExactly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Pages, Whole_Job,
+    Pages, WholeJob,
     testing::Values(Shape{"one_row", 7, 1, Pattern::noise},
                     Shape{"one_pair", 5, 2, Pattern::stripes},
                     Shape{"odd_rows", 33, 5, Pattern::stripes},
@@ -75,7 +75,7 @@ void expect_fields(const Values& values, const Record& block, const Field<Values
     }
 }
 
-TEST_F(Module_Test, JobHeaderCarriesEveryFieldOfTheBlocks) {
+TEST_F(ModuleTest, JobHeaderCarriesEveryFieldOfTheBlocks) {
     // Distinct values wherever the module accepts any, so that no two fields can be mixed up.
     for (std::size_t offset : {4u, 8u, 52u, 56u, 60u, 64u, 68u, 72u, 76u, 80u, 84u, 88u, 96u, 100u,
                                104u, 108u, 112u})
@@ -146,7 +146,7 @@ TEST_F(Module_Test, JobHeaderCarriesEveryFieldOfTheBlocks) {
     for (int i = 0; i < 3; ++i) EXPECT_EQ(values.page.reserved44[i], 4400 + i);
 }
 
-TEST_F(Module_Test, StreamArrivesInBoundedChunksWhileEachCallRuns) {
+TEST_F(ModuleTest, StreamArrivesInBoundedChunksWhileEachCallRuns) {
     // Two bands of 4000 noisy pixels a row: far more than a chunk each.
     module.run_job(blocks, make_page(4000, 4, Pattern::noise));
     if (HasFatalFailure()) return;
@@ -175,7 +175,7 @@ TEST_F(Module_Test, StreamArrivesInBoundedChunksWhileEachCallRuns) {
     EXPECT_EQ(log.chunks.back().call, "DestroyJob");
 }
 
-TEST_F(Module_Test, UniformRowsAreSentPackedAndThenAsRepeats) {
+TEST_F(ModuleTest, UniformRowsAreSentPackedAndThenAsRepeats) {
     // 4000 x 6 white pixels are 72,000 bytes as they are; packed, a row is 32 packets of
     // 4 bytes, and the five rows after it repeat it.
     const Page page = make_page(4000, 6, Pattern::uniform);
@@ -186,7 +186,7 @@ TEST_F(Module_Test, UniformRowsAreSentPackedAndThenAsRepeats) {
     EXPECT_TRUE(decode_stream(stream).picture.rgb == page.rgb());
 }
 
-TEST_F(Module_Test, PageWithoutBandsDecodesAsAnEmptyPicture) {
+TEST_F(ModuleTest, PageWithoutBandsDecodesAsAnEmptyPicture) {
     uint32_t handle = 0;
     ASSERT_EQ(module.init_job(&handle, blocks), 0);
     ASSERT_EQ(module.init_page(handle, blocks.page.data()), 0);
@@ -198,7 +198,7 @@ TEST_F(Module_Test, PageWithoutBandsDecodesAsAnEmptyPicture) {
     EXPECT_EQ(job.picture.height, 0u);
 }
 
-TEST_F(Module_Test, JobWithoutPageDecodesWithNoPage) {
+TEST_F(ModuleTest, JobWithoutPageDecodesWithNoPage) {
     uint32_t handle = 0;
     ASSERT_EQ(module.init_job(&handle, blocks), 0);
     ASSERT_EQ(module.destroy_job(handle), 0);
@@ -207,7 +207,7 @@ TEST_F(Module_Test, JobWithoutPageDecodesWithNoPage) {
     EXPECT_EQ(job.values.media.paper_width, 5952);
 }
 
-TEST_F(Module_Test, JobsOneAfterAnotherGetTheirOwnHandles) {
+TEST_F(ModuleTest, JobsOneAfterAnotherGetTheirOwnHandles) {
     uint32_t first = 0, second = 0;
     ASSERT_EQ(module.init_job(&first, blocks), 0);
     ASSERT_EQ(module.destroy_job(first), 0);

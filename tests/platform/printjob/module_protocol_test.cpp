@@ -17,7 +17,7 @@ constexpr int32_t call_order = -2;
 constexpr int32_t bad_handle = -5;
 constexpr int32_t unidentified = -10;
 
-class Protocol_Test : public testing::Test {
+class ProtocolTest : public testing::Test {
 protected:
     void SetUp() override {
         output_log() = Output_Log{};
@@ -47,9 +47,9 @@ struct Order_Case {
 
 void PrintTo(const Order_Case& c, std::ostream* os) { *os << c.name; }
 
-class Call_Order : public Protocol_Test, public testing::WithParamInterface<Order_Case> {};
+class CallOrder : public ProtocolTest, public testing::WithParamInterface<Order_Case> {};
 
-TEST_P(Call_Order, CallOutOfOrderAnswersCallOrderAndWritesNothing) {
+TEST_P(CallOrder, CallOutOfOrderAnswersCallOrderAndWritesNothing) {
     ASSERT_EQ(module.init_job(&handle, blocks), 0);
     EXPECT_EQ(GetParam().offend(module, blocks, handle, page), call_order);
 }
@@ -74,7 +74,7 @@ int32_t after(std::initializer_list<std::function<int32_t()>> steps, std::functi
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Faults, Call_Order,
+    Faults, CallOrder,
     testing::Values(
         Order_Case{"band_before_page",
                    [](Job_Module& m, Job_Blocks&, uint32_t h, const Page& p) {
@@ -122,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
                    }}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(Protocol_Test, JobGoesOnAfterACallOutOfOrder) {
+TEST_F(ProtocolTest, JobGoesOnAfterACallOutOfOrder) {
     start_page();
     ASSERT_EQ(module.destroy_job(handle), call_order);
     ASSERT_EQ(module.send_page(handle, page), 0);
@@ -138,15 +138,15 @@ struct Handle_Case {
 
 void PrintTo(const Handle_Case& c, std::ostream* os) { *os << c.name; }
 
-class Unknown_Handle : public Protocol_Test, public testing::WithParamInterface<Handle_Case> {};
+class UnknownHandle : public ProtocolTest, public testing::WithParamInterface<Handle_Case> {};
 
-TEST_P(Unknown_Handle, CallWithAHandleOfNoJobAnswersBadHandle) {
+TEST_P(UnknownHandle, CallWithAHandleOfNoJobAnswersBadHandle) {
     start_page();
     EXPECT_EQ(GetParam().offend(module, blocks, handle, page), bad_handle);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Faults, Unknown_Handle,
+    Faults, UnknownHandle,
     testing::Values(
         Handle_Case{"page_header_for_another_handle",
                     [](Job_Module& m, Job_Blocks& b, uint32_t h, const Page&) {
@@ -183,9 +183,9 @@ struct Page_Case {
 
 void PrintTo(const Page_Case& c, std::ostream* os) { *os << c.name; }
 
-class Bad_Page_Block : public Protocol_Test, public testing::WithParamInterface<Page_Case> {};
+class BadPageBlock : public ProtocolTest, public testing::WithParamInterface<Page_Case> {};
 
-TEST_P(Bad_Page_Block, PageBlockIsRefusedAndAGoodOneStillStartsThePage) {
+TEST_P(BadPageBlock, PageBlockIsRefusedAndAGoodOneStillStartsThePage) {
     ASSERT_EQ(module.init_job(&handle, blocks), 0);
     Record bad = blocks.page;
     if (GetParam().spoil) GetParam().spoil(bad);
@@ -198,7 +198,7 @@ TEST_P(Bad_Page_Block, PageBlockIsRefusedAndAGoodOneStillStartsThePage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Faults, Bad_Page_Block,
+    Faults, BadPageBlock,
     testing::Values(Page_Case{"null_block", nullptr, true},
                     Page_Case{"version_not_1", [](Record& p) { p.i16(0, 2); }, false},
                     Page_Case{"gamma_of_no_table", [](Record& p) { p.i32(40, 100); }, false},
@@ -223,9 +223,9 @@ struct Band_Case {
 
 void PrintTo(const Band_Case& c, std::ostream* os) { *os << c.name; }
 
-class Bad_Band : public Protocol_Test, public testing::WithParamInterface<Band_Case> {};
+class BadBand : public ProtocolTest, public testing::WithParamInterface<Band_Case> {};
 
-TEST_P(Bad_Band, BandIsRefusedWithoutTraceAndTheGoodBandStillFits) {
+TEST_P(BadBand, BandIsRefusedWithoutTraceAndTheGoodBandStillFits) {
     start_page();
     const Band_Case& c = GetParam();
     if (c.band == 1) {
@@ -254,7 +254,7 @@ void set_rect(Band& b, int32_t left, int32_t top, int32_t right, int32_t bottom)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Faults, Bad_Band,
+    Faults, BadBand,
     testing::Values(
         Band_Case{"first_band_not_at_row_0", 0,
                   [](Band& b, Band_Call&) { set_rect(b, 0, 1, 6, 3); }},
@@ -309,7 +309,7 @@ INSTANTIATE_TEST_SUITE_P(
                   [](Band& b, Band_Call&) { b.pixels[b.pixels.size() - 1] = 1; }}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(Protocol_Test, BandBelowThePaperIsRefused) {
+TEST_F(ProtocolTest, BandBelowThePaperIsRefused) {
     // Paper and printable area of three rows: the second band would end on row 4.
     for (std::size_t o : {32u, 40u, 48u}) blocks.media.i32(o, 3);
     start_page();

@@ -10,7 +10,7 @@ namespace {
 using namespace printjob_test;
 using korva_stream::decode_stream;
 
-class Switch_Test : public testing::Test {
+class SwitchTest : public testing::Test {
 protected:
     void SetUp() override {
         output_log() = Output_Log{};
@@ -23,7 +23,7 @@ protected:
     Page page = make_page(9, 8, Pattern::stripes);
 };
 
-TEST_F(Switch_Test, BandOutFailsOnceAfterTheGivenSuccessesAndTheJobGoesOn) {
+TEST_F(SwitchTest, BandOutFailsOnceAfterTheGivenSuccessesAndTheJobGoesOn) {
     ASSERT_EQ(module.fail_call("BandOut", -15, 2), 1);
     ASSERT_EQ(module.init_job(&handle, blocks), 0);
     ASSERT_EQ(module.init_page(handle, blocks.page.data()), 0);
@@ -44,7 +44,7 @@ TEST_F(Switch_Test, BandOutFailsOnceAfterTheGivenSuccessesAndTheJobGoesOn) {
     EXPECT_TRUE(decode_stream(output_log().stream()).picture.rgb == page.rgb());
 }
 
-TEST_F(Switch_Test, FailuresOfOtherCallsDoNotCountTowardsTheSwitch) {
+TEST_F(SwitchTest, FailuresOfOtherCallsDoNotCountTowardsTheSwitch) {
     ASSERT_EQ(module.fail_call("InitPage", -5, 1), 1);
     ASSERT_EQ(module.init_job(&handle, blocks), 0);
     EXPECT_EQ(module.init_page(handle, nullptr), -10) << "a refused call is no success";
@@ -60,9 +60,9 @@ struct Switched {
 
 void PrintTo(const Switched& s, std::ostream* os) { *os << s.call; }
 
-class Each_Entry : public Switch_Test, public testing::WithParamInterface<Switched> {};
+class EachEntry : public SwitchTest, public testing::WithParamInterface<Switched> {};
 
-TEST_P(Each_Entry, SwitchedCallAnswersTheCodeAndTheRetrySucceeds) {
+TEST_P(EachEntry, SwitchedCallAnswersTheCodeAndTheRetrySucceeds) {
     const std::string call = GetParam().call;
     ASSERT_EQ(module.fail_call(GetParam().call, GetParam().code, 0), 1);
     auto step = [&](const std::string& name, const std::function<int32_t()>& run) {
@@ -99,13 +99,13 @@ TEST_P(Each_Entry, SwitchedCallAnswersTheCodeAndTheRetrySucceeds) {
     EXPECT_EQ(module.call_count(GetParam().call), (call == "BandOut" ? 4 : 1) + 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Calls, Each_Entry,
+INSTANTIATE_TEST_SUITE_P(Calls, EachEntry,
                          testing::Values(Switched{"InitJob", -4}, Switched{"InitPage", -10},
                                          Switched{"BandOut", -2}, Switched{"TerminatePage", -15},
                                          Switched{"DestroyJob", 7}),
                          [](const auto& info) { return std::string(info.param.call); });
 
-TEST_F(Switch_Test, UnknownNamesAreRejectedAndResetClearsCountsAndSwitches) {
+TEST_F(SwitchTest, UnknownNamesAreRejectedAndResetClearsCountsAndSwitches) {
     EXPECT_EQ(module.fail_call("BandIn", -2, 0), 0);
     EXPECT_EQ(module.fail_call(nullptr, -2, 0), 0);
     EXPECT_EQ(module.call_count("BandIn"), -1);
@@ -122,7 +122,7 @@ TEST_F(Switch_Test, UnknownNamesAreRejectedAndResetClearsCountsAndSwitches) {
     EXPECT_EQ(module.destroy_job(handle), 0) << "code 0 disarms";
 }
 
-TEST_F(Switch_Test, RefusedDeliveryAnswersSpoolerErrorForTheRestOfTheJob) {
+TEST_F(SwitchTest, RefusedDeliveryAnswersSpoolerErrorForTheRestOfTheJob) {
     ASSERT_EQ(module.init_job(&handle, blocks), 0);
     ASSERT_EQ(module.init_page(handle, blocks.page.data()), 0);
     output_log().refuse_from = int(output_log().chunks.size());
@@ -135,7 +135,7 @@ TEST_F(Switch_Test, RefusedDeliveryAnswersSpoolerErrorForTheRestOfTheJob) {
     EXPECT_EQ(module.destroy_job(handle), -5) << "the job is gone all the same";
 }
 
-TEST_F(Switch_Test, RefusedJobHeaderGivesNoJob) {
+TEST_F(SwitchTest, RefusedJobHeaderGivesNoJob) {
     output_log().refuse_from = 0;
     handle = 0x12345678;
     EXPECT_EQ(module.init_job(&handle, blocks), -15);

@@ -129,9 +129,9 @@ Png_Read read_png(const std::string& path) {
     return png;
 }
 
-class Png_File : public testing::Test {
+class PngFile : public testing::Test {
 protected:
-    ~Png_File() override { std::filesystem::remove(path); }
+    ~PngFile() override { std::filesystem::remove(path); }
     std::string path = (std::filesystem::temp_directory_path() /
                         ("korva-png-" + std::to_string(getpid()) + ".png"))
                            .string();
@@ -145,9 +145,9 @@ struct Size {
 
 void PrintTo(const Size& c, std::ostream* os) { *os << c.name; }
 
-class Png_Sizes : public Png_File, public testing::WithParamInterface<Size> {};
+class PngSizes : public PngFile, public testing::WithParamInterface<Size> {};
 
-TEST_P(Png_Sizes, ReadsBackAsTheSameRgbImageInStoredBlocks) {
+TEST_P(PngSizes, ReadsBackAsTheSameRgbImageInStoredBlocks) {
     const Size& size = GetParam();
     std::vector<uint8_t> rgb(std::size_t(size.width) * size.height * 3);
     for (std::size_t i = 0; i < rgb.size(); ++i) rgb[i] = uint8_t(i * 7 + i / 3);
@@ -170,7 +170,7 @@ TEST_P(Png_Sizes, ReadsBackAsTheSameRgbImageInStoredBlocks) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Images, Png_Sizes,
+    Images, PngSizes,
     // 1456 x 15 fills exactly one block of 65535 bytes (15 rows of 1 + 4368 bytes).
     testing::Values(Size{"one_pixel", 1, 1, 1}, Size{"small", 5, 3, 1},
                     Size{"exactly_one_full_block", 1456, 15, 1},
@@ -178,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Size{"rows_across_blocks", 200, 200, 2}, Size{"one_long_row", 30000, 1, 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(Png_File, RefusesEmptyOrMismatchedImagesAndUnwritablePaths) {
+TEST_F(PngFile, RefusesEmptyOrMismatchedImagesAndUnwritablePaths) {
     const std::vector<uint8_t> rgb(12);
     EXPECT_THROW(korva_stream::write_png(path, 0, 4, rgb), std::invalid_argument);
     EXPECT_THROW(korva_stream::write_png(path, 4, 0, rgb), std::invalid_argument);

@@ -78,7 +78,7 @@ Sample sample() {
     return s;
 }
 
-TEST(Stream_Decoder, RestoresThePageAndEveryValueOfTheSample) {
+TEST(StreamDecoder, RestoresThePageAndEveryValueOfTheSample) {
     const auto job = decode_stream(sample().bytes);
     EXPECT_EQ(job.values.version, 1);
     EXPECT_EQ(job.values.media.version, 100);
@@ -104,7 +104,7 @@ TEST(Stream_Decoder, RestoresThePageAndEveryValueOfTheSample) {
     EXPECT_EQ(job.picture.rgb, expected);
 }
 
-TEST(Stream_Decoder, EveryCutOfTheStreamIsAnErrorAtItsEnd) {
+TEST(StreamDecoder, EveryCutOfTheStreamIsAnErrorAtItsEnd) {
     const std::vector<uint8_t> full = sample().bytes;
     for (std::size_t cut = 0; cut < full.size(); ++cut) {
         const std::vector<uint8_t> part(full.begin(), full.begin() + std::ptrdiff_t(cut));
@@ -118,7 +118,7 @@ TEST(Stream_Decoder, EveryCutOfTheStreamIsAnErrorAtItsEnd) {
     }
 }
 
-TEST(Stream_Decoder, EveryByteChangedGivesAPageOrAStreamError) {
+TEST(StreamDecoder, EveryByteChangedGivesAPageOrAStreamError) {
     const std::vector<uint8_t> full = sample().bytes;
     for (std::size_t i = 0; i < full.size(); ++i) {
         for (uint8_t change : {0x01, 0x80, 0xFF}) {
@@ -239,7 +239,7 @@ INSTANTIATE_TEST_SUITE_P(
               [](const Sample& s) { return s.bytes.size() - 1; }, "after the job end"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Stream_Decoder, JobWithoutPageHasNoPicture) {
+TEST(StreamDecoder, JobWithoutPageHasNoPicture) {
     Writer w;
     w.job_start();
     w.version(1);
@@ -253,7 +253,7 @@ TEST(Stream_Decoder, JobWithoutPageHasNoPicture) {
     EXPECT_TRUE(job.picture.rgb.empty());
 }
 
-TEST(Stream_Decoder, EmptyInputIsAnErrorAtByteZero) {
+TEST(StreamDecoder, EmptyInputIsAnErrorAtByteZero) {
     try {
         decode_stream(nullptr, 0);
         FAIL();
@@ -262,7 +262,7 @@ TEST(Stream_Decoder, EmptyInputIsAnErrorAtByteZero) {
     }
 }
 
-TEST(Stream_Decoder, FileDecodesLikeMemoryAndAMissingFileIsNoStreamError) {
+TEST(StreamDecoder, FileDecodesLikeMemoryAndAMissingFileIsNoStreamError) {
     const std::string path =
         (std::filesystem::temp_directory_path() / ("korva-stream-" + std::to_string(getpid()))).string();
     const std::vector<uint8_t> bytes = sample().bytes;
