@@ -1,16 +1,15 @@
 #!/usr/bin/env bash
-# Builds both presets (x86-64 under sanitizers, i386 under qemu-i386) and runs every test.
+# Builds both presets (x86-64 under sanitizers, i386 under qemu-i386) and runs every test: one
+# configure-build-test workflow per preset.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/install-deps.sh
 
-jobs=$(nproc)
+# Test programs run side by side (each runs its tests in one process).
+export CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$(nproc)}
 status=0
 for preset in native i386; do
-  echo "== $preset: configure and build" >&2
-  cmake --preset "$preset" >/dev/null
-  cmake --build --preset "$preset" -j "$jobs"
-  echo "== $preset: test" >&2
-  if ! ctest --preset "$preset" -j "$jobs"; then status=1; fi
+  echo "== $preset" >&2
+  if ! cmake --workflow --preset "$preset"; then status=1; fi
 done
 exit $status

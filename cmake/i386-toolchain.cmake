@@ -13,3 +13,5 @@ set(CMAKE_SHARED_LINKER_FLAGS_INIT "-m32")
 set(CMAKE_MODULE_LINKER_FLAGS_INIT "-m32")
 find_program(KORVA_QEMU_I386 qemu-i386 REQUIRED)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${KORVA_QEMU_I386})
+# Debian's multiarch folders, where the i386 packages (GoogleTest) put their libraries.
+set(CMAKE_LIBRARY_ARCHITECTURE i386-linux-gnu)

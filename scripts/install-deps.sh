@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs, quietly, the Debian packages that the build and the tests need and that this machine
-# lacks. Safe to run again: it installs nothing that is already there.
+# lacks. Safe to run again: it installs nothing that is already there. The i386 build takes
+# GoogleTest from Debian's i386 architecture, which it adds when missing.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ g++-multilib qemu-user googletest binutils)
+packages=(cmake ninja-build g++ g++-multilib qemu-user binutils libgtest-dev libgtest-dev:i386)
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
@@ -15,6 +16,9 @@ done
 as_root=()
 if [ "$(id -u)" -ne 0 ]; then as_root=(sudo); fi
 echo "installing: ${missing[*]}" >&2
+if ! dpkg --print-foreign-architectures | grep -qx i386; then
+  "${as_root[@]}" dpkg --add-architecture i386
+fi
 export DEBIAN_FRONTEND=noninteractive
 "${as_root[@]}" apt-get update -qq >/dev/null
 "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

@@ -6,26 +6,31 @@ set -euo pipefail
 root=$1
 status=0
 
-public_headers=$(cd "$root/platform" && find . -path '*/include/*' -name '*.h' -printf '%f\n' | sort -u)
-resource_headers=$(cd "$root/resources" && find . -name '*.h' -printf '%f\n' | sort -u)
+headers_of() { find "$@" -name '*.h' -printf '%f\n'; }
 
 check() {  # <folder> <allowed headers of the other subsystem...>
   local folder=$1; shift
-  local own other_allowed=("$@")
-  own=$(cd "$root/$folder" && find . -name '*.h' -printf '%f\n' | sort -u)
-  while IFS=: read -r file line; do
-    header=$(sed -E 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]([^>"]+)[>"].*/\1/' <<<"$line")
-    base=${header##*/}
-    if grep -qxF "$base" <<<"$own" || grep -qxF "$base" <<<"$public_headers" \
-       || grep -qxF "$base" <<<"$resource_headers"; then continue; fi
-    allowed=0
-    for a in "${other_allowed[@]}"; do [ "$base" = "$a" ] && allowed=1; done
-    [ $allowed = 1 ] && continue
-    # The standard library: no extension, or a C header of the standard.
-    if [[ "$header" != *.* ]]; then continue; fi
-    echo "$file: includes $header, which $folder/ may not use" >&2
+  # One pass: the allowed header names first, then every include line of the folder.
+  if ! { headers_of "$root/$folder" "$root/resources"
+         find "$root/platform" -path '*/include/*' -name '*.h' -printf '%f\n'
+         printf '%s\n' "$@"
+         echo '--'
+         grep -rHE '^[[:space:]]*#[[:space:]]*include' "$root/$folder" --include='*.cpp' --include='*.h' || true
+       } | awk -v folder="$folder" '
+          $0 == "--" { listing = 1; next }
+          !listing { allowed[$0] = 1; next }
+          {
+            file = $0; sub(/:.*/, "", file)
+            header = $0; sub(/^[^:]*:[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]/, "", header); sub(/[>"].*/, "", header)
+            base = header; sub(/.*\//, "", base)
+            # The standard library: no extension.
+            if (base in allowed || header !~ /\./) next
+            printf "%s: includes %s, which %s/ may not use\n", file, header, folder > "/dev/stderr"
+            bad = 1
+          }
+          END { exit bad }'; then
     status=1
-  done < <(grep -rHE '^[[:space:]]*#[[:space:]]*include' "$root/$folder" --include='*.cpp' --include='*.h' || true)
+  fi
   # Only platform/ touches the operating system.
   if grep -rnE '\b(dlopen|dlsym|mmap|readlink|/proc/)\b' "$root/$folder" --include='*.cpp' --include='*.h'; then
     echo "$folder/ touches the operating system directly" >&2
@@ -34,5 +39,5 @@ check() {  # <folder> <allowed headers of the other subsystem...>
 }
 
 check driver custom_settings_dialog.h
-[ -d "$root/ui" ] && check ui shared_tables.h
+if [ -d "$root/ui" ]; then check ui shared_tables.h; fi
 exit $status

@@ -9,7 +9,7 @@
 
 #define DEVMODEL_API __attribute__((visibility("default")))
 
-// Test switches and counts of the library. Process-wide; each test runs in a process of its own.
+// Test switches and counts of the library. Process-wide: the tests reset them before each test.
 namespace devmodel9_test {
 // Make the creator of the class factory with this name (for example
 // "MQ_Create_Raster_Capabilities") answer null: it answers normally `after` more times, then null

@@ -16,4 +16,5 @@ struct Help_Request {
 // The last request and the number of requests so far (process-wide).
 KVREG_API Help_Request last_help_request();
 KVREG_API int help_request_count();
+KVREG_API void clear_help_requests();
 }  // namespace kvreg9_test

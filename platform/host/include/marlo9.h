@@ -22,7 +22,7 @@ public:
     virtual ~MX_Object();
 };
 
-// Test switches of the host allocator. Process-wide; each test runs in a process of its own.
+// Test switches of the host allocator. Process-wide: the tests reset them before each test.
 namespace mx_test {
 // Make the nth allocation from now fail (1 = the next one). 0 switches it off.
 MARLO_API void fail_allocation(unsigned nth);

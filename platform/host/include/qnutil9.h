@@ -41,8 +41,9 @@ private:
     MX_Smart_Pointer<MX_Error_Handler> m_handler;
 };
 
-// Test switch of the loader. Process-wide; each test runs in a process of its own.
+// Test switch of the loader. Process-wide: the tests reset them before each test.
 namespace qnutil9_test {
 // Make the next Load of any QN_DRC_Caps_Loader answer false without doing anything.
 QNUTIL_API void fail_next_load();
+QNUTIL_API void clear_switches();
 }  // namespace qnutil9_test

@@ -28,4 +28,10 @@ int help_request_count() {
     std::lock_guard<std::mutex> guard(lock);
     return count;
 }
+
+void clear_help_requests() {
+    std::lock_guard<std::mutex> guard(lock);
+    last = {};
+    count = 0;
+}
 }  // namespace kvreg9_test

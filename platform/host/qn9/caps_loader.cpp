@@ -182,6 +182,7 @@ MX_Smart_Pointer<T> start_from(const MX_Smart_Pointer<T>& present, bool merge) {
 
 namespace qnutil9_test {
 void fail_next_load() { fail_next_load_switch = true; }
+void clear_switches() { fail_next_load_switch = false; }
 }  // namespace qnutil9_test
 
 QN_DRC_Caps_Loader::QN_DRC_Caps_Loader() = default;

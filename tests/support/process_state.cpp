@@ -1,0 +1,69 @@
+// The process-state listener: resets before each test, leak checks after it.
+#include "process_state.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <win32_test.h>
+
+#include <devmodel9.h>
+#include <kvreg9.h>
+#include <marlo9.h>
+#include <marlo9_render.h>
+#include <printjob_test_switch.h>
+#include <qnutil9.h>
+
+namespace test_support {
+namespace {
+
+// The print-job module keeps its switch in the loaded module; a test that leaves it loaded (a
+// probe held by a fixture that outlives the test) must not arm the next test's job.
+void reset_job_module() {
+    HMODULE module = GetModuleHandleW(L"K_RJOB12.DLL");
+    if (!module) return;
+    auto reset = reinterpret_cast<KorvaJobTest_Reset_Fn>(GetProcAddress(module, korva_job_test::reset));
+    if (reset) reset();
+}
+
+void reset_process_state() {
+    win32_test::clear_message_boxes();
+    win32_test::set_message_box_handler({});
+    win32_test::set_message_box_echo(false);
+    SetLastError(0);
+    mx_test::fail_allocation(0);
+    mx_test::fail_all_allocations(false);
+    mx_test::record_helper_calls(false);
+    mx_test::clear_helper_calls();
+    devmodel9_test::clear_switches();
+    MX_Plotter_IO::set_default_port(nullptr);
+    qnutil9_test::clear_switches();
+    kvreg9_test::clear_help_requests();
+    reset_job_module();
+}
+
+class Process_State_Listener : public testing::EmptyTestEventListener {
+    void OnTestStart(const testing::TestInfo&) override {
+        reset_process_state();
+        m_live_objects = devmodel9_test::live_objects();
+        m_live_allocations = mx_test::live_allocations();
+    }
+
+    void OnTestEnd(const testing::TestInfo&) override {
+        // Switches armed by the test must not fire in the leak check's own calls.
+        mx_test::fail_allocation(0);
+        mx_test::fail_all_allocations(false);
+        EXPECT_EQ(devmodel9_test::live_objects(), m_live_objects) << "host objects left behind by the test";
+        EXPECT_EQ(mx_test::live_allocations(), m_live_allocations) << "host storage left behind by the test";
+    }
+
+    long m_live_objects = 0;
+    long m_live_allocations = 0;
+};
+
+}  // namespace
+
+void install_process_state_listener() {
+    testing::UnitTest::GetInstance()->listeners().Append(new Process_State_Listener);
+}
+
+}  // namespace test_support
