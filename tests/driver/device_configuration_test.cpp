@@ -2,6 +2,7 @@
 // the print-job module's folder, and the failures.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cwchar>
 
 #include "device_fixture.h"
@@ -125,6 +126,12 @@ struct SwapCase {
     int red, green, blue;
 };
 
+void PrintTo(const SwapCase& c, std::ostream* os) {
+    char name[32];
+    std::snprintf(name, sizeof name, "Value%06lX", static_cast<unsigned long>(c.value));
+    *os << name;
+}
+
 class SwapValue : public testing::TestWithParam<SwapCase> {};
 
 TEST_P(SwapValue, IsSplitIntoRedGreenBlue) {
@@ -140,7 +147,8 @@ TEST_P(SwapValue, IsSplitIntoRedGreenBlue) {
 
 INSTANTIATE_TEST_SUITE_P(Values, SwapValue,
                          testing::Values(SwapCase{0xFFFFFF, 0, 0, 0}, SwapCase{0x01FFFFFF, 0xFF, 0xFF, 0xFF},
-                                         SwapCase{0, 0, 0, 0}, SwapCase{0x0080FF, 0xFF, 0x80, 0}));
+                                         SwapCase{0, 0, 0, 0}, SwapCase{0x0080FF, 0xFF, 0x80, 0}),
+                         testing::PrintToStringParamName());
 
 TEST(DeviceConfiguration, BooleanItemCountsItsLowByte) {
     Host_Definition host;
@@ -185,6 +193,8 @@ struct MissingPartCase {
     const char* name;
     void (*remove)(MX_Plotter_Definition&);
 };
+
+void PrintTo(const MissingPartCase& c, std::ostream* os) { *os << c.name; }
 
 class HandOverWithout : public testing::TestWithParam<MissingPartCase> {};
 

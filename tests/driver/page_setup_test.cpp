@@ -2,7 +2,10 @@
 // print values of the resolution, and the rounding routine.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
+#include <cstdio>
+#include <iomanip>
 #include <limits>
 
 #include "device_fixture.h"
@@ -22,6 +25,8 @@ struct AreaCase {
     float area[4];  // expected, single precision
     int raster_width, band_width, raster_height;
 };
+
+void PrintTo(const AreaCase& c, std::ostream* os) { *os << c.name; }
 
 class PageSetup : public testing::TestWithParam<AreaCase> {};
 
@@ -92,6 +97,12 @@ struct BitonalCase {
     int format;
 };
 
+void PrintTo(const BitonalCase& c, std::ostream* os) {
+    char name[32] = "NoBackgroundItem";
+    if (c.with_item) std::snprintf(name, sizeof name, "Background%06lX", static_cast<unsigned long>(c.background));
+    *os << name;
+}
+
 class PageSetupBitonal : public testing::TestWithParam<BitonalCase> {};
 
 TEST_P(PageSetupBitonal, FormatFollowsTheBackground) {
@@ -105,7 +116,8 @@ TEST_P(PageSetupBitonal, FormatFollowsTheBackground) {
 
 INSTANTIATE_TEST_SUITE_P(Backgrounds, PageSetupBitonal,
                          testing::Values(BitonalCase{0, false, 1}, BitonalCase{0, true, 1},
-                                         BitonalCase{0xFFFFFF, true, 3}, BitonalCase{0x000100, true, 3}));
+                                         BitonalCase{0xFFFFFF, true, 3}, BitonalCase{0x000100, true, 3}),
+                         testing::PrintToStringParamName());
 
 TEST(PageSetupResolution, ColourSystemsOtherThanBitonalLeaveTheBitonalFormat) {
     Host_Definition host;
@@ -122,6 +134,8 @@ struct Missing {
     void (*remove)(MX_Plotter_Definition&);
     bool units_set;
 };
+
+void PrintTo(const Missing& c, std::ostream* os) { *os << c.name; }
 
 class PageSetupWithout : public testing::TestWithParam<Missing> {};
 
@@ -167,6 +181,9 @@ struct RoundCase {
     std::int32_t expected;
 };
 
+// Enough digits to tell apart values one step below a half.
+void PrintTo(const RoundCase& c, std::ostream* os) { *os << std::setprecision(9) << c.value; }
+
 class NearestInt : public testing::TestWithParam<RoundCase> {};
 
 TEST_P(NearestInt, RoundsHalvesUpward) {
@@ -183,7 +200,13 @@ INSTANTIATE_TEST_SUITE_P(
                     RoundCase{-0.0f, 0}, RoundCase{1e-30f, 0}, RoundCase{28346.457f, 28346}, RoundCase{12960.001f, 12960},
                     RoundCase{70.866142f, 71}, RoundCase{16781.104f, 16781}, RoundCase{-70.5f, -70},
                     RoundCase{2147483520.0f, 2147483520}, RoundCase{-2147483648.0f, std::numeric_limits<std::int32_t>::min()},
-                    RoundCase{1073741824.5f, 1073741824}));
+                    RoundCase{1073741824.5f, 1073741824}),
+    [](const testing::TestParamInfo<RoundCase>& info) {
+        std::string name;
+        for (char ch : testing::PrintToString(info.param))
+            name += ch == '-' ? "Minus" : std::isalnum(static_cast<unsigned char>(ch)) ? std::string(1, ch) : "_";
+        return name;
+    });
 
 TEST(NearestIntAll, EqualsFloorOfValuePlusHalfOverAWideRange) {
     for (float v = -3000.0f; v < 3000.0f; v += 0.03125f) {

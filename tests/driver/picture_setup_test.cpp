@@ -48,11 +48,14 @@ TEST(PictureSetup, TakesTheProgressObjectAndMakesThePageImage) {
 }
 
 struct SystemCase {
+    const char* name;
     int entry;
     int kind;
     int bits;
     int grey_rows, grey_palette;
 };
+
+void PrintTo(const SystemCase& c, std::ostream* os) { *os << c.name; }
 
 class PictureSetupSystem : public testing::TestWithParam<SystemCase> {};
 
@@ -69,9 +72,12 @@ TEST_P(PictureSetupSystem, ImageFormatAndGreyFlagsFollowTheEntry) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Entries, PictureSetupSystem,
-                         testing::Values(SystemCase{entry_rgb, 3, 32, 0, 0}, SystemCase{entry_grey_rgb, 3, 32, 1, 0},
-                                         SystemCase{entry_indexed, 1, 8, 0, 0}, SystemCase{entry_grey, 1, 8, 0, 1},
-                                         SystemCase{entry_bitonal, 0, 1, 0, 0}));
+                         testing::Values(SystemCase{"Rgb", entry_rgb, 3, 32, 0, 0},
+                                         SystemCase{"GreyRgb", entry_grey_rgb, 3, 32, 1, 0},
+                                         SystemCase{"Indexed", entry_indexed, 1, 8, 0, 0},
+                                         SystemCase{"Grey", entry_grey, 1, 8, 0, 1},
+                                         SystemCase{"Bitonal", entry_bitonal, 0, 1, 0, 0}),
+                         testing::PrintToStringParamName());
 
 TEST(PictureSetup, GreyIndexedSystemMakesAGreyColourTableButKeepsThePageColours) {
     Host_Definition host;
@@ -244,6 +250,8 @@ struct UnusableCase {
     const wchar_t* item;
     long value;
 };
+
+void PrintTo(const UnusableCase& c, std::ostream* os) { *os << c.name; }
 
 class UnusableStoredValue : public testing::TestWithParam<UnusableCase> {};
 

@@ -5,6 +5,7 @@
 #include <command_stream.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cwchar>
 #include <filesystem>
 #include <string>
@@ -66,6 +67,8 @@ struct RowsCase {
     int bands;
 };
 
+void PrintTo(const RowsCase& c, std::ostream* os) { *os << "Rows" << c.rows; }
+
 class PrintJobRows : public PrintJob, public testing::WithParamInterface<RowsCase> {};
 
 TEST_P(PrintJobRows, SendsPairsOfRowsAndALastOddRow) {
@@ -83,7 +86,8 @@ TEST_P(PrintJobRows, SendsPairsOfRowsAndALastOddRow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, PrintJobRows,
-                         testing::Values(RowsCase{1, 1}, RowsCase{4, 2}, RowsCase{5, 3}, RowsCase{2, 1}));
+                         testing::Values(RowsCase{1, 1}, RowsCase{4, 2}, RowsCase{5, 3}, RowsCase{2, 1}),
+                         testing::PrintToStringParamName());
 
 TEST_F(PrintJob, PagePixelsArriveConvertedForEachColourSystem) {
     prepare(entry_rgb, 16, 3);
@@ -165,6 +169,10 @@ struct FailingCall {
     const wchar_t* text;
 };
 
+void PrintTo(const FailingCall& c, std::ostream* os) {
+    *os << c.call << (c.code < 0 ? "Minus" : "") << std::abs(c.code);
+}
+
 class PrintJobFailure : public PrintJob, public testing::WithParamInterface<FailingCall> {};
 
 TEST_P(PrintJobFailure, ModuleCodeIsError104WithItsTextAndEverythingIsClosed) {
@@ -188,7 +196,8 @@ INSTANTIATE_TEST_SUITE_P(Calls, PrintJobFailure,
                          testing::Values(FailingCall{"InitJob", -5, L"Incorrect handle used."},
                                          FailingCall{"InitPage", -2, L"API Call Procedure Violation"},
                                          FailingCall{"BandOut", -15, L"Spooler Error"},
-                                         FailingCall{"BandOut", 7, L"Other Error"}));
+                                         FailingCall{"BandOut", 7, L"Other Error"}),
+                         testing::PrintToStringParamName());
 
 TEST_F(PrintJob, ModuleGoneAtTheEndIsAClearErrorWithTheOutputClosed) {
     prepare(entry_rgb, 16, 3);
@@ -224,9 +233,12 @@ TEST_F(PrintJob, TwoShortWritesMakeOneReportAndNothingMoreIsWritten) {
 }
 
 struct GreyCase {
+    const char* name;
     int entry;
     int mode_word_3;
 };
+
+void PrintTo(const GreyCase& c, std::ostream* os) { *os << c.name; }
 
 class PrintJobGrey : public PrintJob, public testing::WithParamInterface<GreyCase> {};
 
@@ -239,8 +251,10 @@ TEST_P(PrintJobGrey, MediaBlockOffsetEightIsZeroForGreyAndBitonalPages) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Entries, PrintJobGrey,
-                         testing::Values(GreyCase{entry_rgb, 6}, GreyCase{entry_grey_rgb, 0}, GreyCase{entry_indexed, 6},
-                                         GreyCase{entry_grey, 0}, GreyCase{entry_bitonal, 0}));
+                         testing::Values(GreyCase{"Rgb", entry_rgb, 6}, GreyCase{"GreyRgb", entry_grey_rgb, 0},
+                                         GreyCase{"Indexed", entry_indexed, 6}, GreyCase{"Grey", entry_grey, 0},
+                                         GreyCase{"Bitonal", entry_bitonal, 0}),
+                         testing::PrintToStringParamName());
 
 TEST(JobErrorText, KnownAndOtherCodes) {
     const struct {

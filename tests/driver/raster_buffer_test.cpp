@@ -28,6 +28,8 @@ struct KindCase {
     int bits;
 };
 
+void PrintTo(const KindCase& c, std::ostream* os) { *os << c.bits << "bit"; }
+
 class RasterBufferKind : public testing::TestWithParam<KindCase> {};
 
 TEST_P(RasterBufferKind, NewImageReadsZeroAndTakesPixels) {
@@ -62,7 +64,7 @@ TEST_P(RasterBufferKind, NewImageReadsZeroAndTakesPixels) {
 INSTANTIATE_TEST_SUITE_P(Kinds, RasterBufferKind,
                          testing::Values(KindCase{RASTER_KIND_BITONAL, 1}, KindCase{RASTER_KIND_INDEX8, 8},
                                          KindCase{RASTER_KIND_RGB32, 32}),
-                         [](const testing::TestParamInfo<KindCase>& info) { return std::to_string(info.param.bits) + "bit"; });
+                         testing::PrintToStringParamName());
 
 TEST(RasterBuffer, KindTwoIsRefusedAndLeavesTheBufferEmpty) {
     Raster_Buffer buffer;

@@ -46,6 +46,8 @@ struct MissingPart {
     const wchar_t* text2;
 };
 
+void PrintTo(const MissingPart& c, std::ostream* os) { *os << c.creator; }
+
 class CapabilitiesWithoutPart : public Plugin, public testing::WithParamInterface<MissingPart> {};
 
 TEST_P(CapabilitiesWithoutPart, FailWithTheMissingNameAndDeleteWhatWasCreated) {
@@ -115,6 +117,8 @@ struct SetterCase {
     const char* setter;
     bool configuration;
 };
+
+void PrintTo(const SetterCase& c, std::ostream* os) { *os << c.setter; }
 
 class SetterThrows : public Plugin, public testing::WithParamInterface<SetterCase> {};
 

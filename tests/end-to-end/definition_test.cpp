@@ -165,6 +165,8 @@ struct CatalogCase {
     const wchar_t* text2;
 };
 
+void PrintTo(const CatalogCase& c, std::ostream* os) { *os << c.name; }
+
 class BadCatalog : public testing::TestWithParam<CatalogCase> {};
 
 TEST_P(BadCatalog, DefinitionFailsWithTheItemThatIsMissing) {

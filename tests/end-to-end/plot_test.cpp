@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -203,6 +204,10 @@ struct Pixel_Case {
     RGB red;          // how the drawing's red rectangle prints
 };
 
+void PrintTo(const Pixel_Case& c, std::ostream* os) {
+    *os << c.mode << " at " << c.dpi << " dpi" << (c.background >= 0 ? " on white" : "");
+}
+
 class PlotPixels : public Plot, public testing::WithParamInterface<Pixel_Case> {};
 
 TEST_P(PlotPixels, DecodedPlotFileMatchesThePageDrawnByAReferenceDevice) {
@@ -286,6 +291,8 @@ struct Source_Case {
     int source_code;     // the print-job module's code: roll 530, save roll 256, sheet 4
 };
 
+void PrintTo(const Source_Case& c, std::ostream* os) { *os << c.paper << (*c.source ? "_" : "") << c.source; }
+
 class PlotSource : public Plot, public testing::WithParamInterface<Source_Case> {};
 
 TEST_P(PlotSource, ReachesThePrintJob) {
@@ -299,7 +306,8 @@ TEST_P(PlotSource, ReachesThePrintJob) {
 INSTANTIATE_TEST_SUITE_P(Papers, PlotSource,
                          testing::Values(Source_Case{"A4_Sheet", "", 4}, Source_Case{"A1_Save_Roll_Paper", "", 256},
                                          Source_Case{"A1_Roll_Paper_Portrait", "", 530},
-                                         Source_Case{"A4_Sheet", "P0", 530}));
+                                         Source_Case{"A4_Sheet", "P0", 530}),
+                         testing::PrintToStringParamName());
 
 TEST_F(Plot, PreviewIsAPngOfTheDecodedPicture) {
     Plot_Options options = small_plot("rgb", 360);
@@ -358,6 +366,8 @@ struct Module_Failure {
     int after;  // successful calls before the failure
     const char* detail;
 };
+
+void PrintTo(const Module_Failure& c, std::ostream* os) { *os << c.call << ' ' << c.code << " after " << c.after; }
 
 class PlotModuleFailure : public Plot, public testing::WithParamInterface<Module_Failure> {};
 
@@ -435,6 +445,8 @@ struct Bad_Line {
     const char* message;
 };
 
+void PrintTo(const Bad_Line& c, std::ostream* os) { *os << c.name; }
+
 class DrawingFormatError : public testing::TestWithParam<Bad_Line> {};
 
 TEST_P(DrawingFormatError, NamesTheLineAndTheFault) {
@@ -497,6 +509,8 @@ struct Conversion {
     int points;
 };
 
+void PrintTo(const Conversion& c, std::ostream* os) { *os << c.mm << " mm at " << c.dpi << " dpi"; }
+
 class MillimetresToPoints : public testing::TestWithParam<Conversion> {};
 
 TEST_P(MillimetresToPoints, RoundToTheNearestPoint) {
@@ -508,7 +522,15 @@ INSTANTIATE_TEST_SUITE_P(Table, MillimetresToPoints,
                          testing::Values(Conversion{25.4, 360, 360}, Conversion{25.4, 720, 720},
                                          Conversion{0, 720, 0}, Conversion{-2.54, 360, -36},
                                          Conversion{0.0352, 360, 0}, Conversion{0.0353, 360, 1},
-                                         Conversion{841, 360, 11920}, Conversion{1219.2, 720, 34560}));
+                                         Conversion{841, 360, 11920}, Conversion{1219.2, 720, 34560}),
+                         [](const testing::TestParamInfo<Conversion>& info) {
+                             std::string name;
+                             for (char ch : testing::PrintToString(info.param))
+                                 name += ch == '-' ? "Minus"
+                                         : std::isalnum(static_cast<unsigned char>(ch)) ? std::string(1, ch)
+                                                                                         : "_";
+                             return name;
+                         });
 
 TEST(Renderer, NearestPaletteIndexTakesTheLowestIndexOnATie) {
     MX_Palette palette;  // all entries black
@@ -571,6 +593,8 @@ struct Usage_Case {
     std::vector<std::string> extra;
     const char* message;
 };
+
+void PrintTo(const Usage_Case& c, std::ostream* os) { *os << c.name; }
 
 class CommandLineUsage : public CommandLine, public testing::WithParamInterface<Usage_Case> {};
 

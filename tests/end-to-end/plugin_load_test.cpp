@@ -24,6 +24,8 @@ struct MissingResourceCase {
     const char* plugin_name;
 };
 
+void PrintTo(const MissingResourceCase& c, std::ostream* os) { *os << c.plugin_name; }
+
 class PluginWithoutResourceModule : public testing::TestWithParam<MissingResourceCase> {};
 
 TEST_P(PluginWithoutResourceModule, FailsToLoadWithTheFixedMessage) {

@@ -48,6 +48,10 @@ struct name_case {
     bool cut;  // the path did not fit: size-1 characters, a zero, and ERROR_INSUFFICIENT_BUFFER
 };
 
+void PrintTo(const name_case& c, std::ostream* os) {
+    *os << "path of " << c.path_length << " in a buffer of " << c.buffer_size;
+}
+
 class GetModuleFileNameLength : public testing::TestWithParam<name_case> {};
 
 TEST_P(GetModuleFileNameLength, CopiesWhatFitsAndAnswersLikeWindows) {

@@ -19,6 +19,8 @@ struct split_case {
     const wchar_t* ext;
 };
 
+void PrintTo(const split_case& c, std::ostream* os) { *os << c.name; }
+
 class SplitPath : public testing::TestWithParam<split_case> {};
 
 TEST_P(SplitPath, GivesDriveFolderNameAndExtension) {
@@ -88,6 +90,8 @@ struct make_case {
     const wchar_t* path;
 };
 
+void PrintTo(const make_case& c, std::ostream* os) { *os << c.name; }
+
 class MakePath : public testing::TestWithParam<make_case> {};
 
 TEST_P(MakePath, JoinsThePartsWithTheMissingSeparators) {
@@ -114,6 +118,8 @@ struct map_case {
     const wchar_t* windows;
     const char* linux_path;
 };
+
+void PrintTo(const map_case& c, std::ostream* os) { *os << c.name; }
 
 class MapPath : public testing::TestWithParam<map_case> {};
 

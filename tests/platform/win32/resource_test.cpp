@@ -18,6 +18,8 @@ struct string_case {
     const wchar_t* text;
 };
 
+void PrintTo(const string_case& c, std::ostream* os) { *os << c.name; }
+
 class LoadString : public testing::TestWithParam<string_case> {};
 
 TEST_P(LoadString, CopiesAtMostSizeMinusOneCharactersAndAZero) {
