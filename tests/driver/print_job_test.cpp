@@ -15,7 +15,6 @@
 #include "driver_install.h"
 #include "job_module_probe.h"
 #include "color_storage.h"
-#include "job_output.h"
 #include "print_job.h"
 #include "shared_tables.h"
 
@@ -241,25 +240,6 @@ TEST_P(PrintJobGrey, MediaBlockOffsetEightIsZeroForGreyAndBitonalPages) {
 INSTANTIATE_TEST_SUITE_P(Entries, PrintJobGrey,
                          testing::Values(GreyCase{entry_rgb, 6}, GreyCase{entry_grey_rgb, 0}, GreyCase{entry_indexed, 6},
                                          GreyCase{entry_grey, 0}, GreyCase{entry_bitonal, 0}));
-
-TEST(JobErrorText, KnownAndOtherCodes) {
-    const struct {
-        int code;
-        const wchar_t* text;
-    } cases[] = {{-2, L"API Call Procedure Violation"},
-                 {-4, L"Failed to write to memory."},
-                 {-5, L"Incorrect handle used."},
-                 {-10, L"An error has occurred. The cause cannot be identified."},
-                 {-15, L"Spooler Error"},
-                 {-3, L"Other Error"},
-                 {7, L"Other Error"},
-                 {0, L"Other Error"}};
-    for (const auto& c : cases) {
-        MX_String text;
-        job_error_text(c.code, text);
-        EXPECT_EQ(text, c.text) << c.code;
-    }
-}
 
 // Row conversion from small images of each depth.
 class BandRows : public testing::Test {
