@@ -3,11 +3,10 @@
 
 #include <cwchar>
 
+#include "message_boxes.h"
+
 namespace {
 CMfcdll1App the_app;
-
-// Shown whatever the plug-in's file is called: the message names the shipped module.
-constexpr const wchar_t missing_resource_message[] = L"DLL not found: korva_TR4410_en_32_9Res.dll";
 constexpr const wchar_t resource_suffix[] = L"Res.dll";
 }  // namespace
 

@@ -8,14 +8,13 @@
 #include "device_state.h"
 #include "errors.h"
 #include "job_blocks.h"
+#include "message_boxes.h"
 #include "paper_tables.h"
 #include "resource_module_ids.h"
 
 namespace {
 constexpr const wchar_t operation[] = L"RASTER_Driver::begin_picture";
 constexpr const wchar_t job_module_name[] = L"K_RJOB12.DLL";
-constexpr const wchar_t module_missing_text[] = L"K_RJOB12.DLL has not been installed.";
-constexpr const wchar_t module_missing_caption[] = L"Serious Planvex error";
 
 [[noreturn]] void raise_failure(const wchar_t* detail) { raise_severe_error(operation, detail, revision::raster); }
 [[noreturn]] void raise_failure(int message) { raise_failure(load_message_text(message)); }
@@ -116,7 +115,7 @@ void RASTER_Driver::begin_picture(const MX_Document_Info& info) {
     MX_String module_path = MX_String(device_state::job_module_folder) + job_module_name;
     HMODULE module = LoadLibraryW(module_path);
     if (!module) {
-        MessageBoxW(nullptr, module_missing_text, module_missing_caption, MB_OK | MB_ICONSTOP);
+        MessageBoxW(nullptr, job_module_missing_text, job_module_missing_caption, MB_OK | MB_ICONSTOP);
         raise_failure(L"");
     }
     FreeLibrary(module);

@@ -108,3 +108,37 @@ static_assert(rows_cover_every_record_once());
 
 inline constexpr std::array<Print_Mode, print_mode_count> color_print_modes = print_mode_data::make_print_modes(true);
 inline constexpr std::array<Print_Mode, print_mode_count> mono_print_modes = print_mode_data::make_print_modes(false);
+
+namespace print_mode_data {
+
+constexpr bool one_of(std::int32_t value, std::int32_t a, std::int32_t b, std::int32_t c) {
+    return value == a || value == b || value == c;
+}
+
+// What every record keeps, whatever its paper: the words that no paper changes are those of the
+// first record; words 5 and 6 are the resolution of the record's place and word 1 the code of its
+// cartridge option, three distinct codes; the varying words stay inside their sets of values;
+// the monochrome table is the colour table with words 4 and 11 cleared.
+constexpr bool records_sound() {
+    const Print_Mode& first = color_print_modes[0];
+    if (first.words[1] == color_print_modes[1].words[1] || first.words[1] == color_print_modes[2].words[1] ||
+        color_print_modes[1].words[1] == color_print_modes[2].words[1])
+        return false;
+    for (int index = 0; index < print_mode_count; ++index) {
+        const std::int32_t* color = color_print_modes[index].words;
+        const std::int32_t* mono = mono_print_modes[index].words;
+        const std::int32_t dpi = (index / cartridge_option_count) % 2 == 0 ? 360 : 720;
+        for (int word : {2, 3, 4, 10, 11, 14, 15})
+            if (color[word] != first.words[word]) return false;
+        if (color[1] != color_print_modes[index % cartridge_option_count].words[1]) return false;
+        if (color[5] != dpi || color[6] != dpi) return false;
+        if (!one_of(color[7], 360, 720, 720) || !one_of(color[8], 360, 720, 720)) return false;
+        if (!one_of(color[9], 0, 1, 3) || !one_of(color[12], 1024, 716, 912)) return false;
+        for (int word = 0; word < 16; ++word)
+            if (mono[word] != (word == 4 || word == 11 ? 0 : color[word])) return false;
+    }
+    return first.words[4] != 0 && first.words[11] != 0;
+}
+static_assert(records_sound());
+
+}  // namespace print_mode_data

@@ -8,6 +8,29 @@
 #include <cstdint>
 #include <optional>
 
+// Text helpers for the checks below, usable where a constant is needed.
+namespace table_checks {
+constexpr std::size_t length(const wchar_t* text) {
+    std::size_t n = 0;
+    while (text[n] != L'\0') ++n;
+    return n;
+}
+constexpr bool same(const wchar_t* a, const wchar_t* b) {
+    std::size_t i = 0;
+    while (a[i] != L'\0' && a[i] == b[i]) ++i;
+    return a[i] == b[i];
+}
+// a is stem + suffix_a and b is the same stem + suffix_b.
+constexpr bool same_stem(const wchar_t* a, const wchar_t* suffix_a, const wchar_t* b, const wchar_t* suffix_b) {
+    if (length(a) <= length(suffix_a)) return false;
+    const std::size_t stem = length(a) - length(suffix_a);
+    if (length(b) != stem + length(suffix_b)) return false;
+    for (std::size_t i = 0; i < stem; ++i)
+        if (a[i] != b[i]) return false;
+    return same(a + stem, suffix_a) && same(b + stem, suffix_b);
+}
+}  // namespace table_checks
+
 // ---------------------------------------------------------------------------------------------
 // Custom configuration item names
 // ---------------------------------------------------------------------------------------------
@@ -59,6 +82,28 @@ inline constexpr std::array<const wchar_t*, 32> custom_item_names = {
     items_720.gamma, items_720.both_side, items_720.cut_adjust, items_720.feed_offset,
     items_720.ink_density, items_720.path_delay, items_720.paper_thick, items_720.vacuum};
 
+namespace table_checks {
+constexpr bool item_names_distinct() {
+    for (std::size_t i = 0; i < custom_item_names.size(); ++i)
+        for (std::size_t j = i + 1; j < custom_item_names.size(); ++j)
+            if (same(custom_item_names[i], custom_item_names[j])) return false;
+    return true;
+}
+constexpr bool resolution_items_pair_up() {
+    const wchar_t* const at_360[] = {items_360.gamma, items_360.both_side, items_360.cut_adjust,
+                                     items_360.feed_offset, items_360.ink_density, items_360.path_delay,
+                                     items_360.paper_thick, items_360.vacuum};
+    const wchar_t* const at_720[] = {items_720.gamma, items_720.both_side, items_720.cut_adjust,
+                                     items_720.feed_offset, items_720.ink_density, items_720.path_delay,
+                                     items_720.paper_thick, items_720.vacuum};
+    for (int i = 0; i < 8; ++i)
+        if (!same_stem(at_360[i], L"_360", at_720[i], L"_720")) return false;
+    return true;
+}
+}  // namespace table_checks
+static_assert(table_checks::item_names_distinct(), "the host finds an item by its name");
+static_assert(table_checks::resolution_items_pair_up(), "a value's two items differ only in the suffix");
+
 // ---------------------------------------------------------------------------------------------
 // Option tables and paper types
 // ---------------------------------------------------------------------------------------------
@@ -82,6 +127,38 @@ constexpr int option_count(const OptionEntry (&table)[N]) {
     while (static_cast<std::size_t>(count) < N && table[count].name[0] != L'\0') ++count;
     return count;
 }
+
+namespace table_checks {
+// The ending record is the last one, and no two entries share a name or a value.
+template <std::size_t N>
+constexpr bool option_list_sound(const OptionEntry (&table)[N]) {
+    if (static_cast<std::size_t>(option_count(table)) != N - 1) return false;
+    for (std::size_t i = 0; i + 1 < N; ++i)
+        for (std::size_t j = i + 1; j + 1 < N; ++j)
+            if (same(table[i].name, table[j].name) || table[i].value == table[j].value) return false;
+    return true;
+}
+// A gamma entry's value is its name, a number with one decimal, times 100.
+constexpr bool gamma_values_match_names() {
+    for (int i = 0; i < option_count(gamma_modes); ++i) {
+        const wchar_t* name = gamma_modes[i].name;
+        if (length(name) != 3 || name[1] != L'.') return false;
+        if (gamma_modes[i].value != (name[0] - L'0') * 100 + (name[2] - L'0') * 10) return false;
+    }
+    return true;
+}
+// A cut method's value is its position.
+constexpr bool cut_values_are_positions() {
+    for (int i = 0; i < option_count(cut_methods); ++i)
+        if (cut_methods[i].value != i) return false;
+    return true;
+}
+}  // namespace table_checks
+static_assert(table_checks::option_list_sound(gamma_modes));
+static_assert(table_checks::option_list_sound(color_correct_modes));
+static_assert(table_checks::option_list_sound(cut_methods));
+static_assert(table_checks::gamma_values_match_names());
+static_assert(table_checks::cut_values_are_positions());
 
 // The value stored at a list position; none when the position lies outside the list, so that a
 // stored item value can never index past a table.
@@ -113,6 +190,18 @@ constexpr int count_paper_types() {
     return count;
 }
 inline constexpr int paper_type_count = count_paper_types();
+
+namespace table_checks {
+constexpr bool paper_types_distinct() {
+    for (int i = 0; i < paper_type_count; ++i)
+        for (int j = i + 1; j < paper_type_count; ++j)
+            if (same(paper_types[i], paper_types[j])) return false;
+    return true;
+}
+}  // namespace table_checks
+static_assert(paper_type_count == 12, "PaperKindMode runs from 0 to 11");
+static_assert(std::size(paper_types) == static_cast<std::size_t>(paper_type_count) + 1, "the empty name ends the list, and nothing follows it");
+static_assert(table_checks::paper_types_distinct());
 
 // The advanced-definitions preset row (and detail key) of a paper, resolution and cartridge option:
 // the x resolution counts as 720 dpi only when it is exactly 720.0.
@@ -149,6 +238,28 @@ inline constexpr std::array<Basic_Color, basic_color_count + 1> basic_colors = {
     {7, 10, 0xFFFFFF, 0x000000},  // Black
     {8, 11, std::nullopt, std::nullopt},  // Other Colors: print-colour lists only
 }};
+
+namespace table_checks {
+// Rows in list order with the strings 3 to 11; the eight basic rows carry an item value and a
+// swatch, and the item value is the swatch but for White (first) and Black (last basic row),
+// which exchange theirs; so no two rows share an item value.
+constexpr bool basic_colors_sound() {
+    constexpr int white = 0, black = basic_color_count - 1;
+    for (int i = 0; i <= basic_color_count; ++i)
+        if (basic_colors[i].position != i || basic_colors[i].string_id != 3u + static_cast<unsigned>(i)) return false;
+    const Basic_Color& other = basic_colors[basic_color_count];
+    if (other.item_value || other.swatch) return false;
+    for (int i = 0; i < basic_color_count; ++i) {
+        if (!basic_colors[i].item_value || !basic_colors[i].swatch) return false;
+        const int swatch_of = i == white ? black : i == black ? white : i;
+        if (*basic_colors[i].item_value != *basic_colors[swatch_of].swatch) return false;
+        for (int j = i + 1; j < basic_color_count; ++j)
+            if (*basic_colors[i].item_value == *basic_colors[j].item_value) return false;
+    }
+    return *basic_colors[white].swatch != *basic_colors[black].swatch;
+}
+}  // namespace table_checks
+static_assert(table_checks::basic_colors_sound());
 
 constexpr std::array<Color_Value, basic_color_count> make_named_colors() {
     std::array<Color_Value, basic_color_count> colors{};
@@ -192,6 +303,23 @@ constexpr std::array<Color_Value, 256> make_index_colors() {
     return colors;
 }
 inline constexpr std::array<Color_Value, 256> index_colors = make_index_colors();
+
+namespace table_checks {
+// Every index colour once, with a zero top byte; beyond the basic colours, none equals a basic
+// item value, so a stored print colour that is no basic row is always "Other Colors".
+constexpr bool index_colors_sound() {
+    for (std::size_t i = 0; i < index_colors.size(); ++i) {
+        if (index_colors[i] >> 24 != 0) return false;
+        for (std::size_t j = i + 1; j < index_colors.size(); ++j)
+            if (index_colors[i] == index_colors[j]) return false;
+        if (i >= basic_color_count)
+            for (int row = 0; row < basic_color_count; ++row)
+                if (index_colors[i] == *basic_colors[row].item_value) return false;
+    }
+    return true;
+}
+}  // namespace table_checks
+static_assert(table_checks::index_colors_sound());
 
 // ---------------------------------------------------------------------------------------------
 // The cartridge rule

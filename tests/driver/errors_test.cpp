@@ -5,7 +5,6 @@
 
 #include "app.h"
 #include "errors.h"
-#include "resource_module_strings.h"
 
 namespace {
 
@@ -46,18 +45,6 @@ TEST(RaisingConvention, LongDetailTextReachesTheHostCutTo127Characters) {
     } catch (const MX_Error& error) {
         EXPECT_EQ(std::wstring(error.text2()), detail.substr(0, 127));
     }
-}
-
-TEST(ResourceModule, HoldsEveryMessageTextExactly) {
-    for (const auto& entry : resource_module_texts)
-        EXPECT_EQ(load_message_text(static_cast<int>(entry.id)), entry.text) << entry.id;
-    EXPECT_EQ(load_message_text(99), L"");
-}
-
-TEST(ResourceModule, IdentifiersAreDistinct) {
-    for (std::size_t i = 0; i < std::size(resource_module_texts); ++i)
-        for (std::size_t j = i + 1; j < std::size(resource_module_texts); ++j)
-            EXPECT_NE(resource_module_texts[i].id, resource_module_texts[j].id);
 }
 
 TEST(ApplicationObject, ExitWithoutResourceModuleAnswersZero) {

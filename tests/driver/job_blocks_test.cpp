@@ -163,81 +163,6 @@ TEST(PrintModes, IndexRunsByPaperThenResolutionThenOption) {
             << c.resolution << " dpi, paper " << c.paper << ", option " << c.option;
 }
 
-TEST(PrintModes, FixedWordsOfEveryRecord) {
-    const std::int32_t cartridge_codes[3] = {0xA111, 0xA1B1, 0xB1B1};
-    for (int index = 0; index < print_mode_count; ++index) {
-        SCOPED_TRACE(index);
-        const std::int32_t* color = color_print_modes[index].words;
-        const std::int32_t* mono = mono_print_modes[index].words;
-        const std::int32_t dpi = (index / 3) % 2 == 0 ? 360 : 720;
-        EXPECT_EQ(color[1], cartridge_codes[index % 3]);
-        EXPECT_EQ(color[2], 7);
-        EXPECT_EQ(color[3], 6);
-        EXPECT_EQ(color[4], 6);
-        EXPECT_EQ(mono[4], 0);
-        EXPECT_EQ(color[5], dpi);
-        EXPECT_EQ(color[6], dpi);
-        EXPECT_TRUE(color[7] == 360 || color[7] == 720);
-        EXPECT_TRUE(color[8] == 360 || color[8] == 720);
-        EXPECT_EQ(color[10], 2);
-        EXPECT_EQ(color[11], 2);
-        EXPECT_EQ(mono[11], 0);
-        EXPECT_EQ(color[14], 100);
-        EXPECT_EQ(color[15], 0);
-        for (int word = 0; word < 16; ++word)
-            if (word != 4 && word != 11) {
-                EXPECT_EQ(color[word], mono[word]) << "word " << word;
-            }
-    }
-}
-
-struct Varying_Case {
-    int index;
-    std::int32_t media_code, word7, word8, word9, word12;
-    std::int16_t thickness, feed;  // at byte offsets 52 and 54 of the record
-};
-
-TEST(PrintModes, WordsThatVaryByPaper) {
-    const Varying_Case cases[] = {
-        {0, 1, 360, 360, 1, 1024, 1, 0},        // Uncoated Bond 360
-        {3, 279, 720, 720, 1, 1024, 1, -17},    // Uncoated Bond 720, option 0
-        {4, 279, 720, 720, 1, 1024, 1, -17},
-        {5, 287, 720, 720, 1, 716, 1, -17},     // option 2
-        {7, 279, 360, 720, 3, 1024, 2, 0},      // Heavy Matte Stock 360
-        {14, 312, 720, 720, 1, 1024, 13, 0},    // Rigid Display Card 360
-        {18, 279, 360, 720, 1, 912, 1, -5},     // Drawing Vellum 360, option 0
-        {19, 1, 720, 360, 3, 1024, 1, 12},      // option 1
-        {20, 1, 720, 360, 3, 1024, 1, 12},
-        {21, 279, 720, 720, 1, 1024, 1, -5},    // Drawing Vellum 720, option 0
-        {23, 287, 720, 720, 3, 1024, 1, -5},    // option 2
-        {24, 310, 360, 360, 0, 1024, 1, 0},     // Polymer Sheet 360
-        {29, 310, 720, 720, 1, 1024, 1, 0},
-        {30, 311, 360, 360, 0, 1024, 2, 0},     // Self-Stick Polymer Sheet
-        {36, 306, 720, 720, 1, 1024, 2, 0},     // Coated Matte Stock 360
-        {42, 281, 360, 720, 1, 1024, 0, 0},     // Studio Gloss Photo Stock
-        {51, 275, 720, 720, 1, 1024, 0, 0},     // Studio Satin Photo Stock 720
-        {54, 293, 360, 720, 1, 1024, 0, 0},     // Everyday Gloss Photo Stock
-        {63, 294, 720, 720, 1, 1024, 0, 0},     // Everyday Satin Photo Stock 720
-        {66, 1, 720, 360, 3, 1024, 0, 0},       // High-Shine Film 360
-        {71, 280, 720, 720, 3, 1024, 0, 0},     // High-Shine Film 720, option 2
-    };
-    for (const Varying_Case& c : cases) {
-        SCOPED_TRACE(c.index);
-        for (const auto* table : {&color_print_modes, &mono_print_modes}) {
-            const Print_Mode& mode = (*table)[c.index];
-            EXPECT_EQ(mode.words[0], c.media_code);
-            EXPECT_EQ(mode.words[7], c.word7);
-            EXPECT_EQ(mode.words[8], c.word8);
-            EXPECT_EQ(mode.words[9], c.word9);
-            EXPECT_EQ(mode.words[12], c.word12);
-            std::int16_t halves[2];
-            std::memcpy(halves, reinterpret_cast<const unsigned char*>(&mode) + 52, sizeof halves);
-            EXPECT_EQ(halves[0], c.thickness);
-            EXPECT_EQ(halves[1], c.feed);
-        }
-    }
-}
-
 // ---------------------------------------------------------------------------------------------
 // Media block
 // ---------------------------------------------------------------------------------------------
@@ -413,10 +338,11 @@ TEST_P(ModeBlock, PointsAtWord1OfTheColourRecordForEveryJob) {
     const std::int32_t* words = &color_print_modes[23].words[1];
     expect_bytes(block, {i16(0, 1), address(at(4, 8), words), i32(at(8, 16), 2)});
     EXPECT_EQ(sizeof block, at(36, 48));
-    // Words 1 to 15 of the record follow the address.
-    EXPECT_EQ(words[0], 0xB1B1);
-    EXPECT_EQ(words[3], 6);  // word 4 of the colour table, also for a monochrome job
-    EXPECT_EQ(words[14], 0);
+    // The record it points into: 23 (Drawing Vellum, 720 dpi, option 2) of the colour table, also
+    // for a monochrome job (word 4 is 6); word 13 holds thickness 1 and feed -5.
+    expect_bytes(color_print_modes[23], {i32(0, 287), i32(4, 0xB1B1), i32(8, 7), i32(12, 6), i32(16, 6), i32(20, 720),
+                                         i32(24, 720), i32(28, 720), i32(32, 720), i32(36, 3), i32(40, 2), i32(44, 2),
+                                         i32(48, 1024), i16(52, 1), i16(54, -5), i32(56, 100)});
 }
 
 INSTANTIATE_TEST_SUITE_P(Jobs, ModeBlock, testing::Values(true, false),

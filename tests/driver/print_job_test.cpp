@@ -16,7 +16,6 @@
 #include "driver_install.h"
 #include "job_module_probe.h"
 #include "color_storage.h"
-#include "job_output.h"
 #include "print_job.h"
 #include "shared_tables.h"
 
@@ -255,25 +254,6 @@ INSTANTIATE_TEST_SUITE_P(Entries, PrintJobGrey,
                                          GreyCase{"Indexed", entry_indexed, 6}, GreyCase{"Grey", entry_grey, 0},
                                          GreyCase{"Bitonal", entry_bitonal, 0}),
                          testing::PrintToStringParamName());
-
-TEST(JobErrorText, KnownAndOtherCodes) {
-    const struct {
-        int code;
-        const wchar_t* text;
-    } cases[] = {{-2, L"API Call Procedure Violation"},
-                 {-4, L"Failed to write to memory."},
-                 {-5, L"Incorrect handle used."},
-                 {-10, L"An error has occurred. The cause cannot be identified."},
-                 {-15, L"Spooler Error"},
-                 {-3, L"Other Error"},
-                 {7, L"Other Error"},
-                 {0, L"Other Error"}};
-    for (const auto& c : cases) {
-        MX_String text;
-        job_error_text(c.code, text);
-        EXPECT_EQ(text, c.text) << c.code;
-    }
-}
 
 // Row conversion from small images of each depth.
 class BandRows : public testing::Test {

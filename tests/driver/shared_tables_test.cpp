@@ -1,5 +1,7 @@
-// The tables shared by the device and its dialog: item names, option tables, paper types, colours,
-// the preset key and the cartridge rule.
+// The tables shared by the device and its dialog, where a rule or a source outside the tables
+// fixes them: item names against the shipped catalog, option positions outside a list, the preset
+// key, the index colours and the cartridge rule. Their sizes, orders and relations are checked
+// beside the data; their texts against the golden text file (texts_test.cpp).
 #include <gtest/gtest.h>
 
 #include <devmodel9.h>
@@ -7,10 +9,8 @@
 #include <qnutil9.h>
 #include <windows.h>
 
-#include <climits>
-#include <cwchar>
+#include <cstdint>
 #include <set>
-#include <string>
 
 #include "shared_tables.h"
 
@@ -19,54 +19,6 @@ namespace {
 // ---------------------------------------------------------------------------------------------
 // Item names
 // ---------------------------------------------------------------------------------------------
-
-std::set<std::wstring> distinct(const std::array<const wchar_t*, 32>& names) {
-    return std::set<std::wstring>(names.begin(), names.end());
-}
-
-TEST(CustomItemNames, ListHoldsEveryNamedItemOnceInTableOrder) {
-    EXPECT_EQ(custom_item_names.size(), 32u);
-    EXPECT_EQ(distinct(custom_item_names).size(), custom_item_names.size());
-
-    const wchar_t* expected[32] = {item_back_color, item_change_color, item_draw_to_black};
-    for (int row = 0; row < 3; ++row) {
-        expected[3 + row] = item_convert_color[row];
-        expected[6 + row] = item_compare_color[row];
-        expected[9 + row] = item_swap_color[row];
-    }
-    expected[12] = item_device_id;
-    expected[13] = item_paper_kind;
-    expected[14] = item_color_correct;
-    expected[15] = item_cartridge;
-    int next = 16;
-    for (const Resolution_Items* items : {&items_360, &items_720})
-        for (const wchar_t* name : {items->gamma, items->both_side, items->cut_adjust, items->feed_offset,
-                                    items->ink_density, items->path_delay, items->paper_thick, items->vacuum})
-            expected[next++] = name;
-    for (int i = 0; i < 32; ++i) EXPECT_STREQ(custom_item_names[i], expected[i]) << "position " << i;
-}
-
-TEST(CustomItemNames, ResolutionItemsDifferOnlyInTheirSuffix) {
-    const wchar_t* const names_360[] = {items_360.gamma, items_360.both_side, items_360.cut_adjust,
-                                        items_360.feed_offset, items_360.ink_density,
-                                        items_360.path_delay, items_360.paper_thick, items_360.vacuum};
-    const wchar_t* const names_720[] = {items_720.gamma, items_720.both_side, items_720.cut_adjust,
-                                        items_720.feed_offset, items_720.ink_density,
-                                        items_720.path_delay, items_720.paper_thick, items_720.vacuum};
-    for (int i = 0; i < 8; ++i) {
-        std::wstring name_360 = names_360[i];
-        ASSERT_GT(name_360.size(), 4u);
-        EXPECT_EQ(name_360.substr(name_360.size() - 4), L"_360");
-        EXPECT_EQ(name_360.substr(0, name_360.size() - 4) + L"_720", names_720[i]);
-    }
-}
-
-TEST(CustomItemNames, KeepTheDeviceSpellings) {
-    EXPECT_STREQ(item_cartridge, L"CartrigeOpt");
-    EXPECT_STREQ(item_draw_to_black, L"RASTER_Draw2Black");
-    EXPECT_STREQ(item_compare_color[1], L"RASTER_RGB_Compare2_IndexColor");
-    EXPECT_STREQ(items_720.path_delay, L"PathDelayTime_720");
-}
 
 // The host finds an item's capability by its name: the shipped catalog must list the same names.
 TEST(CustomItemNames, MatchTheCustomCapabilitiesOfTheShippedCatalogInOrder) {
@@ -87,32 +39,8 @@ TEST(CustomItemNames, MatchTheCustomCapabilitiesOfTheShippedCatalogInOrder) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Option tables and paper types
+// Option tables
 // ---------------------------------------------------------------------------------------------
-
-template <std::size_t N>
-void expect_ends_with_empty_record(const OptionEntry (&table)[N], int entries) {
-    EXPECT_EQ(option_count(table), entries);
-    EXPECT_EQ(N, static_cast<std::size_t>(entries) + 1);
-    EXPECT_EQ(table[N - 1].name[0], L'\0');
-    for (std::size_t i = 0; i < N; ++i) EXPECT_LT(std::wcslen(table[i].name), 50u) << i;
-}
-
-TEST(OptionTables, EachEndsWithTheEmptyRecordAfterItsEntries) {
-    expect_ends_with_empty_record(gamma_modes, 3);
-    expect_ends_with_empty_record(color_correct_modes, 2);
-    expect_ends_with_empty_record(cut_methods, 3);
-}
-
-TEST(OptionTables, PositionMapsToTheDeviceValue) {
-    EXPECT_EQ(option_value(gamma_modes, 0), 150);
-    EXPECT_EQ(option_value(gamma_modes, 1), 180);
-    EXPECT_EQ(option_value(gamma_modes, 2), 220);
-    EXPECT_EQ(option_value(color_correct_modes, 0), 0);
-    EXPECT_EQ(option_value(color_correct_modes, 1), 2);  // "Vivid" is 2, not its position
-    EXPECT_EQ(option_value(cut_methods, 0), 0);
-    EXPECT_EQ(option_value(cut_methods, 2), 2);
-}
 
 TEST(OptionTables, PositionOutsideTheListHasNoValue) {
     // The ending record's position counts as outside too: it is not an entry.
@@ -122,20 +50,6 @@ TEST(OptionTables, PositionOutsideTheListHasNoValue) {
     }
     for (std::int32_t position : {-1, 2, 3})
         EXPECT_FALSE(option_value(color_correct_modes, position).has_value()) << position;
-}
-
-TEST(PaperTypes, TwelveDistinctNamesEndedByAnEmptyName) {
-    EXPECT_EQ(paper_type_count, 12);
-    EXPECT_EQ(std::size(paper_types), 13u);
-    EXPECT_EQ(paper_types[12][0], L'\0');
-    std::set<std::wstring> names;
-    for (int i = 0; i < paper_type_count; ++i) {
-        EXPECT_LT(std::wcslen(paper_types[i]), 50u);
-        names.insert(paper_types[i]);
-    }
-    EXPECT_EQ(names.size(), 12u);
-    EXPECT_STREQ(paper_types[0], L"Uncoated Bond");
-    EXPECT_STREQ(paper_types[11], L"High-Shine Film");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -177,32 +91,6 @@ TEST(PaperConfigKey, ValidInputsGiveDistinctRowsBelow95NeverTheFourthSlot) {
 // Colours
 // ---------------------------------------------------------------------------------------------
 
-TEST(BasicColors, RowsRunInListOrderWithStringIds3To11) {
-    for (int i = 0; i <= basic_color_count; ++i) {
-        EXPECT_EQ(basic_colors[i].position, i);
-        EXPECT_EQ(basic_colors[i].string_id, 3u + i);
-    }
-    EXPECT_FALSE(basic_colors[8].item_value.has_value());  // "Other Colors" keeps the row's value
-    EXPECT_FALSE(basic_colors[8].swatch.has_value());
-}
-
-TEST(BasicColors, ItemValuesAreTheSwatchesWithWhiteAndBlackExchanged) {
-    EXPECT_EQ(basic_colors[0].item_value, 0x000000u);  // White
-    EXPECT_EQ(basic_colors[0].swatch, 0xFFFFFFu);
-    EXPECT_EQ(basic_colors[7].item_value, 0xFFFFFFu);  // Black
-    EXPECT_EQ(basic_colors[7].swatch, 0x000000u);
-    std::set<Color_Value> item_values;
-    for (int i = 0; i < basic_color_count; ++i) {
-        ASSERT_TRUE(basic_colors[i].item_value && basic_colors[i].swatch) << i;
-        EXPECT_EQ(named_colors[i], *basic_colors[i].swatch) << i;
-        if (i != 0 && i != 7) {
-            EXPECT_EQ(*basic_colors[i].item_value, *basic_colors[i].swatch) << i;
-        }
-        item_values.insert(*basic_colors[i].item_value);
-    }
-    EXPECT_EQ(item_values.size(), 8u);  // a stored value finds at most one row
-}
-
 TEST(IndexColors, SampleRowsFollowTheRule) {
     const struct {
         int position;
@@ -226,19 +114,6 @@ TEST(IndexColors, SampleRowsFollowTheRule) {
     for (const auto& c : cases)
         EXPECT_EQ(index_colors[c.position], c.color)
             << "position " << c.position << ": " << std::hex << index_colors[c.position];
-}
-
-TEST(IndexColors, AllDistinctWithTheBasicColoursFirst) {
-    EXPECT_EQ(std::set<Color_Value>(index_colors.begin(), index_colors.end()).size(), 256u);
-    for (int i = 0; i < basic_color_count; ++i) EXPECT_EQ(index_colors[i], named_colors[i]) << i;
-    for (Color_Value color : index_colors) EXPECT_EQ(color >> 24, 0u);
-}
-
-// A print colour item holding any further index colour matches no basic row: it is "Other Colors".
-TEST(IndexColors, NoFurtherIndexColourEqualsABasicItemValue) {
-    for (std::size_t i = basic_color_count; i < index_colors.size(); ++i)
-        for (int row = 0; row < basic_color_count; ++row)
-            EXPECT_NE(index_colors[i], *basic_colors[row].item_value) << "position " << i;
 }
 
 // ---------------------------------------------------------------------------------------------
