@@ -148,6 +148,7 @@ struct LowByteCase {
     long change, draw_to_black, convert;  // the three items' values
     int expected_change, expected_draw_to_black, expected_convert;
 };
+void PrintTo(const LowByteCase& c, std::ostream* os) { *os << c.name; }
 
 class BooleanItem : public testing::TestWithParam<LowByteCase> {};
 

@@ -29,6 +29,7 @@ struct AreaCase {
     float area[4];  // expected exactly, single precision
     int resolution, raster_width, band_width, raster_height;
 };
+void PrintTo(const AreaCase& c, std::ostream* os) { *os << c.name; }
 
 class PageSetup : public testing::TestWithParam<AreaCase> {};
 
@@ -107,6 +108,7 @@ struct DotRoutineCase {
     float x_dpi, y_dpi;
     bool enlarged;
 };
+void PrintTo(const DotRoutineCase& c, std::ostream* os) { *os << c.name; }
 
 class PageSetupDotRoutine : public testing::TestWithParam<DotRoutineCase> {};
 

@@ -199,6 +199,7 @@ struct BlackCase {
     std::vector<std::pair<int, MX_Palette_Color>> palette_writes;
     int black_index;
 };
+void PrintTo(const BlackCase& c, std::ostream* os) { *os << c.name; }
 
 class SubstitutionToBlack : public testing::TestWithParam<BlackCase> {};
 
@@ -232,6 +233,19 @@ TEST_F(Substitution, RowTakesTheFirstPaletteMatchAndTheLastTableMatch) {
     EXPECT_EQ(device->compare_index[0], 30);
     EXPECT_EQ(device->swap_index[0], 200);
     EXPECT_TRUE(table_is(7, 0x0A, 0x0B, 0x0C));
+}
+
+TEST_F(Substitution, OnlyTheCompareColoursOfRowsThatAreOnKeepTheirEntries) {
+    Host_Definition host;
+    host.bool_item(item_convert_color[0], true).long_item(item_compare_color[0], 0x563412).long_item(item_swap_color[0], 0xFF0000)
+        .bool_item(item_convert_color[1], false).long_item(item_compare_color[1], 0x0C0B0A).long_item(item_swap_color[1], 0xFF0000);
+    auto device = substituting(host);
+    device->palette.entry_for_write(30) = rgb(0x12, 0x34, 0x56);
+    device->palette.entry_for_write(40) = rgb(0x0A, 0x0B, 0x0C);
+    for (int index : {30, 40}) device_state::color_table[index] = Color_Table_Entry{1, 2, 3};
+    device->begin_picture(MX_Document_Info{});
+    EXPECT_TRUE(table_is(30, 1, 2, 3));
+    EXPECT_TRUE(table_is(40, 0x0A, 0x0B, 0x0C));
 }
 
 // The colour-table entry of a compare colour keeps what it held, in the picture and in the next

@@ -66,6 +66,7 @@ struct DottedPathCase {
     const char* plugin;    // relative to the installation
     const char* resource;  // what the plug-in must find
 };
+void PrintTo(const DottedPathCase& c, std::ostream* os) { *os << c.name; }
 
 class PluginPathWithDots : public testing::TestWithParam<DottedPathCase> {};
 
