@@ -19,6 +19,12 @@ const RESOURCE_VERSION_STRING english_us_strings[] = {
 // A variant used by the tests: version information that lists no language at all.
 const RESOURCE_VERSION_TRANSLATION* const translations = nullptr;
 constexpr std::size_t translation_count = 0;
+#elif defined(KORVA_VERSION_TWO_TRANSLATIONS)
+// A variant used by the tests: English (US) and German, both Unicode, in this order.
+const RESOURCE_VERSION_TRANSLATION translation_list[] = {{0x04B00409, KORVA_LIST(english_us_strings)},
+                                                         {0x04B00407, KORVA_LIST(english_us_strings)}};
+const RESOURCE_VERSION_TRANSLATION* const translations = translation_list;
+constexpr std::size_t translation_count = 2;
 #else
 const RESOURCE_VERSION_TRANSLATION translation_list[] = {{0x04B00409, KORVA_LIST(english_us_strings)}};
 const RESOURCE_VERSION_TRANSLATION* const translations = translation_list;

@@ -150,13 +150,38 @@ INSTANTIATE_TEST_SUITE_P(Values, SwapValue,
                                          SwapCase{0, 0, 0, 0}, SwapCase{0x0080FF, 0xFF, 0x80, 0}),
                          testing::PrintToStringParamName());
 
-TEST(DeviceConfiguration, BooleanItemCountsItsLowByte) {
+// Boolean items held as longs: only the low byte counts.
+struct LowByteCase {
+    const char* name;
+    long change, draw_to_black, convert;  // the three items' values
+    int expected_change, expected_draw_to_black, expected_convert;
+};
+void PrintTo(const LowByteCase& c, std::ostream* os) { *os << c.name; }
+
+class BooleanItem : public testing::TestWithParam<LowByteCase> {};
+
+TEST_P(BooleanItem, CountsItsLowByte) {
+    const LowByteCase& c = GetParam();
     Host_Definition host;
-    host.long_item(item_change_color, 0x100).long_item(item_draw_to_black, 1);
-    EXPECT_EQ(device_for(host)->change_color, 0);
-    host.long_item(item_change_color, 0x101);
-    EXPECT_EQ(device_for(host)->draw_to_black, 1);
+    host.long_item(item_change_color, c.change).long_item(item_draw_to_black, c.draw_to_black)
+        .long_item(item_convert_color[1], c.convert).long_item(item_compare_color[1], 0xFF)
+        .long_item(item_swap_color[1], 0xFF00);
+    auto device = device_for(host);
+    EXPECT_EQ(device->change_color, c.expected_change);
+    EXPECT_EQ(device->draw_to_black, c.expected_draw_to_black);
+    EXPECT_EQ(device->convert_color[1], c.expected_convert);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, BooleanItem,
+    testing::Values(LowByteCase{"ChangeColorHighBitsOnly", 0x100, 1, 1, 0, 0, 0},
+                    LowByteCase{"ChangeColorLowByteSet", 0x101, 1, 1, 1, 1, 0},
+                    LowByteCase{"DrawToBlackHighBitsOnly", 1, 0x200, 1, 1, 0, 1},
+                    LowByteCase{"DrawToBlackLowByteSet", 1, 0x280, 1, 1, 1, 0},
+                    LowByteCase{"ConvertHighBitsOnly", 1, 0, 0x100, 0, 0, 0},
+                    LowByteCase{"ConvertLowByteSet", 1, 0, 0x102, 1, 0, 1},
+                    LowByteCase{"ConvertNegativeWithZeroLowByte", 1, 0, -256, 0, 0, 0}),
+    [](const testing::TestParamInfo<LowByteCase>& info) { return std::string(info.param.name); });
 
 TEST(DeviceConfiguration, SecondHandOverRereadsTheFlagsButKeepsAbsentColours) {
     Host_Definition first;

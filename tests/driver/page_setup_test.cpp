@@ -18,13 +18,21 @@ using namespace test_support;
 
 namespace {
 
+// Selects a resolution/colour entry (RGB) with the one resolution x by y dots per inch.
+void select_dpi(Host_Definition& host, float x_dpi, float y_dpi) {
+    auto entries = host.definition->get_plotter_capabilities()->get_res_color_mem_capabilities();
+    entries->add_entry(L"Test resolution", 1, 4)->add_resolution(x_dpi, y_dpi);
+    host.select(entries->entry_count() - 1, 0);
+}
+
 struct AreaCase {
     const char* name;
-    int resolution;  // at_360 or at_720
+    float x_dpi, y_dpi;
     float x_min, x_max, y_min, y_max;
-    float area[4];  // expected, single precision
-    int raster_width, band_width, raster_height;
+    float area[4];  // expected exactly, single precision
+    int resolution, raster_width, band_width, raster_height;
 };
+void PrintTo(const AreaCase& c, std::ostream* os) { *os << c.name; }
 
 void PrintTo(const AreaCase& c, std::ostream* os) { *os << c.name; }
 
@@ -33,11 +41,13 @@ class PageSetup : public testing::TestWithParam<AreaCase> {};
 TEST_P(PageSetup, ComputesTheRasterFromThePrintableArea) {
     const AreaCase& c = GetParam();
     Host_Definition host;
-    host.select(entry_rgb, c.resolution).area(L"A1_Roll_Paper_Portrait", c.x_min, c.x_max, c.y_min, c.y_max);
+    host.area(L"A1_Roll_Paper_Portrait", c.x_min, c.x_max, c.y_min, c.y_max);
+    select_dpi(host, c.x_dpi, c.y_dpi);
     auto device = device_for(host);
     EXPECT_EQ(device->establish_configuration(), 0);
     EXPECT_EQ(device->media_units, 1);
-    for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(device->printable_area[i], c.area[i]) << i;
+    EXPECT_EQ(device->resolution, c.resolution);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(device->printable_area[i], c.area[i]) << i;
     EXPECT_EQ(device->raster_width, c.raster_width);
     EXPECT_EQ(device->band_width, c.band_width);
     EXPECT_EQ(device->raster_height, c.raster_height);
@@ -45,14 +55,21 @@ TEST_P(PageSetup, ComputesTheRasterFromThePrintableArea) {
     EXPECT_EQ(device->y_offset, 0);
 }
 
+// The area is value / 25.4 x dpi in double precision with 25.4 as the single-precision constant:
+// 914.4 mm at 360 dpi is 12960.001 (12960 with a double 25.4), and 1434.8 mm at 720 dpi is
+// 40671.5, which rounds to 40672 (40671.496 and 40671 with a double 25.4).
 INSTANTIATE_TEST_SUITE_P(
     Areas, PageSetup,
     testing::Values(
-        AreaCase{"Wide720", at_720, 0.0f, 1117.6f, 0.0f, 1000.0f, {0.0f, 31680.0f, 0.0f, 28346.457f}, 31689, 31680, 28346},
-        AreaCase{"Wide360", at_360, 0.0f, 1117.6f, 0.0f, 1000.0f, {0.0f, 15840.0f, 0.0f, 14173.229f}, 15849, 15840, 14173},
-        AreaCase{"Margins360", at_360, 5.0f, 836.0f, 5.0f, 1184.0f, {70.866142f, 11848.819f, 70.866142f, 16781.104f},
-                 11787, 11778, 16710},
-        AreaCase{"ArchWidth360", at_360, 0.0f, 914.4f, 0.0f, 10.0f, {0.0f, 12960.001f, 0.0f, 141.73228f}, 12969, 12960, 142}),
+        AreaCase{"Wide720", 720, 720, 0.0f, 1117.6f, 0.0f, 1000.0f, {0.0f, 31680.0f, 0.0f, 28346.457f}, 720, 31689, 31680, 28346},
+        AreaCase{"Wide360", 360, 360, 0.0f, 1117.6f, 0.0f, 1000.0f, {0.0f, 15840.0f, 0.0f, 14173.229f}, 360, 15849, 15840, 14173},
+        AreaCase{"Margins360", 360, 360, 5.0f, 836.0f, 5.0f, 1184.0f, {70.866142f, 11848.819f, 70.866142f, 16781.104f},
+                 360, 11787, 11778, 16710},
+        AreaCase{"ArchWidth360", 360, 360, 0.0f, 914.4f, 0.0f, 10.0f, {0.0f, 12960.001f, 0.0f, 141.73228f}, 360, 12969, 12960, 142},
+        AreaCase{"HalfPixelWidth720", 720, 720, 0.0f, 1434.8f, 0.0f, 10.0f, {0.0f, 40671.5f, 0.0f, 283.46457f}, 720, 40681, 40672, 283},
+        // The resolution is the x value; each axis converts with its own.
+        AreaCase{"X720Y360", 720, 360, 0.0f, 1117.6f, 0.0f, 1000.0f, {0.0f, 31680.0f, 0.0f, 14173.229f}, 720, 31689, 31680, 14173},
+        AreaCase{"X360Y720", 360, 720, 0.0f, 1117.6f, 0.0f, 1000.0f, {0.0f, 15840.0f, 0.0f, 28346.457f}, 360, 15849, 15840, 28346}),
     [](const testing::TestParamInfo<AreaCase>& info) { return std::string(info.param.name); });
 
 TEST(PageSetupUnits, OtherUnitsTake100DpiAndTheAreaUnconverted) {
@@ -90,6 +107,32 @@ TEST(PageSetupResolution, SelectsDotRoutineSettingsAndPrintValues) {
     EXPECT_EQ(device->action(87).routine, mx_action_routine(&raster_plotter_draw_dci_dot));
     EXPECT_EQ(device->ink_density, -50);
 }
+
+struct DotRoutineCase {
+    const char* name;
+    float x_dpi, y_dpi;
+    bool enlarged;
+};
+void PrintTo(const DotRoutineCase& c, std::ostream* os) { *os << c.name; }
+
+class PageSetupDotRoutine : public testing::TestWithParam<DotRoutineCase> {};
+
+TEST_P(PageSetupDotRoutine, EnlargedDotsAbove400DpiOfX) {
+    Host_Definition host;
+    select_dpi(host, GetParam().x_dpi, GetParam().y_dpi);
+    auto device = device_for(host);
+    device->establish_configuration();
+    EXPECT_EQ(device->action(87).routine,
+              GetParam().enlarged ? mx_action_routine(&raster_plotter_draw_over400dpi_dci_dot)
+                                  : mx_action_routine(&raster_plotter_draw_dci_dot));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Resolutions, PageSetupDotRoutine,
+    testing::Values(DotRoutineCase{"At400", 400, 400, false}, DotRoutineCase{"At401", 401, 401, true},
+                    DotRoutineCase{"At400Point9", 400.9f, 400.9f, false},
+                    DotRoutineCase{"X400Y720", 400, 720, false}, DotRoutineCase{"X720Y400", 720, 400, true}),
+    [](const testing::TestParamInfo<DotRoutineCase>& info) { return std::string(info.param.name); });
 
 struct BitonalCase {
     long background;
@@ -233,9 +276,7 @@ TEST(PageSetupLimits, InvertedPrintableAreaGivesAnEmptyRasterNotANegativeOne) {
 
 TEST(PageSetupLimits, ResolutionNoIntHoldsSaturatesAndTheRasterStaysBounded) {
     Host_Definition host;
-    auto entries = host.definition->get_plotter_capabilities()->get_res_color_mem_capabilities();
-    entries->add_entry(L"Absurd", 1, 4)->add_resolution(1e20f, 1e20f);
-    host.select(entries->entry_count() - 1, 0);
+    select_dpi(host, 1e20f, 1e20f);
     auto device = device_for(host);
     device->establish_configuration();
     EXPECT_EQ(device->resolution, 2147483647);

@@ -55,9 +55,15 @@ TEST(Palette, RgbSystemLeavesThePaletteAndInstallsOnlyItsAction) {
     Host_Definition host;
     host.select(entry_rgb, at_720).long_item(item_back_color, 0xFFFFFF);
     device_state::color_table[5] = Color_Table_Entry{1, 2, 3};
-    auto device = device_for(host);
+    auto device = create_device();
+    device->set_error_handler(host.handler);
+    MX_Palette renderers;
+    renderers.entry_for_write(3) = bgra(1, 2, 3);
+    device->second_renderer_options().set_palette(renderers);
+    device->set_plotter_definition(host.definition);
     EXPECT_EQ(device->color_system, 1);
     for (int i = 0; i < 256; ++i) ASSERT_EQ(device->palette.entry(i), MX_Palette_Color{}) << i;
+    EXPECT_TRUE(device->second_renderer_options().palette().shares_data_with(renderers));
     EXPECT_EQ(device_state::color_table[5].red, 1);
     EXPECT_EQ(device->action(97).routine, mx_action_routine(&raster_plotter_draw_rgb32_image));
     EXPECT_FALSE(device->action(101).enabled);

@@ -5,6 +5,8 @@
 #include <win32_test.h>
 
 #include <cwchar>
+#include <utility>
+#include <vector>
 
 #include "device_fixture.h"
 #include "device_state.h"
@@ -176,42 +178,107 @@ TEST(PictureSetup, ReadsPaperSourceSizeColourModeAndCopies) {
 }
 
 // Substitution indexes of the indexed system.
+std::unique_ptr<RASTER_Driver, Device_Delete> substituting(Host_Definition& host) {
+    host.select(entry_indexed, at_360).area(L"A4_Sheet", 0, 25.4f, 0, 25.4f).bool_item(item_change_color, true);
+    return prepared(host);
+}
+
+MX_Palette_Color rgb(int red, int green, int blue) {
+    return MX_Palette_Color{static_cast<unsigned char>(blue), static_cast<unsigned char>(green),
+                            static_cast<unsigned char>(red), 255};
+}
+
 class Substitution : public testing::Test {
 protected:
     std::unique_ptr<RASTER_Driver, Device_Delete> begin(Host_Definition& host) {
-        host.select(entry_indexed, at_360).area(L"A4_Sheet", 0, 25.4f, 0, 25.4f).bool_item(item_change_color, true);
-        auto device = prepared(host);
+        auto device = substituting(host);
         device->begin_picture(MX_Document_Info{});
         return device;
     }
 };
 
-TEST_F(Substitution, ConvertAllToBlackFindsTheFirstBlackOrOne) {
-    Host_Definition host;
-    host.bool_item(item_draw_to_black, true);
-    auto device = begin(host);
-    EXPECT_EQ(device->black_index, 0);  // entry 0 is the black background
-    for (int k = 0; k < 3; ++k) EXPECT_EQ(device->compare_index[k], -1);
+// Convert-all-to-black: the first pure black of the colour table, 1 when there is none. The
+// palette holds black at 0 (black background), 1 (the cube) and 217 (the grey ramp).
+struct BlackCase {
+    const char* name;
+    long background;
+    std::vector<std::pair<int, MX_Palette_Color>> palette_writes;
+    int black_index;
+};
+void PrintTo(const BlackCase& c, std::ostream* os) { *os << c.name; }
 
-    Host_Definition white;
-    white.bool_item(item_draw_to_black, true).long_item(item_back_color, 0xFFFFFF);
-    auto second = begin(white);
-    EXPECT_EQ(second->black_index, 1);  // entry 1 is the cube's black
+class SubstitutionToBlack : public testing::TestWithParam<BlackCase> {};
+
+TEST_P(SubstitutionToBlack, FindsTheFirstBlackOrOne) {
+    Host_Definition host;
+    host.bool_item(item_draw_to_black, true).long_item(item_back_color, GetParam().background);
+    auto device = substituting(host);
+    for (const auto& [index, colour] : GetParam().palette_writes) device->palette.entry_for_write(index) = colour;
+    device->black_index = -7;
+    device->begin_picture(MX_Document_Info{});
+    EXPECT_EQ(device->black_index, GetParam().black_index);
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(device->compare_index[k], -1);
 }
 
-TEST_F(Substitution, RowFindsItsCompareIndexAndTheLastSwapIndex) {
+INSTANTIATE_TEST_SUITE_P(
+    Tables, SubstitutionToBlack,
+    testing::Values(BlackCase{"BlackBackground", 0x000000, {}, 0},
+                    BlackCase{"CubeBlackAfterAWhiteBackground", 0xFFFFFF, {}, 1},
+                    BlackCase{"FirstOfTwoBlacks", 0xFFFFFF, {{1, rgb(9, 9, 9)}, {40, rgb(0, 0, 0)}}, 40},
+                    BlackCase{"NoBlackFallsBackToOne", 0xFFFFFF, {{1, rgb(9, 9, 9)}, {217, rgb(9, 9, 9)}}, 1}),
+    [](const testing::TestParamInfo<BlackCase>& info) { return std::string(info.param.name); });
+
+TEST_F(Substitution, RowTakesTheFirstPaletteMatchAndTheLastTableMatch) {
     Host_Definition host;
-    // Compare: pure red (cube entry), swap: pure blue; blue occurs once in the cube.
-    host.bool_item(item_convert_color[0], true).long_item(item_compare_color[0], 0x0000FF).long_item(item_swap_color[0], 0xFF0000);
-    auto device = begin(host);
-    const int red = device->compare_index[0];
-    ASSERT_NE(red, -1);
-    EXPECT_EQ(device->palette.entry(red).red, 255);
-    EXPECT_EQ(device->palette.entry(red).green, 0);
-    const int blue = device->swap_index[0];
-    ASSERT_NE(blue, -1);
-    EXPECT_TRUE(table_is(blue, 0, 0, 255));
-    for (int i = blue + 1; i < 256; ++i) EXPECT_FALSE(table_is(i, 0, 0, 255)) << i;
+    // Compare 0x563412 at palette entries 30 and 150, swap 0x0C0B0A at 7 and 200; neither elsewhere.
+    host.bool_item(item_convert_color[0], true).long_item(item_compare_color[0], 0x563412).long_item(item_swap_color[0], 0x0C0B0A);
+    auto device = substituting(host);
+    for (int index : {30, 150}) device->palette.entry_for_write(index) = rgb(0x12, 0x34, 0x56);
+    for (int index : {7, 200}) device->palette.entry_for_write(index) = rgb(0x0A, 0x0B, 0x0C);
+    device->begin_picture(MX_Document_Info{});
+    EXPECT_EQ(device->compare_index[0], 30);
+    EXPECT_EQ(device->swap_index[0], 200);
+    EXPECT_TRUE(table_is(7, 0x0A, 0x0B, 0x0C));
+}
+
+TEST_F(Substitution, OnlyTheCompareColoursOfRowsThatAreOnKeepTheirEntries) {
+    Host_Definition host;
+    host.bool_item(item_convert_color[0], true).long_item(item_compare_color[0], 0x563412).long_item(item_swap_color[0], 0xFF0000)
+        .bool_item(item_convert_color[1], false).long_item(item_compare_color[1], 0x0C0B0A).long_item(item_swap_color[1], 0xFF0000);
+    auto device = substituting(host);
+    device->palette.entry_for_write(30) = rgb(0x12, 0x34, 0x56);
+    device->palette.entry_for_write(40) = rgb(0x0A, 0x0B, 0x0C);
+    for (int index : {30, 40}) device_state::color_table[index] = Color_Table_Entry{1, 2, 3};
+    device->begin_picture(MX_Document_Info{});
+    EXPECT_TRUE(table_is(30, 1, 2, 3));
+    EXPECT_TRUE(table_is(40, 0x0A, 0x0B, 0x0C));
+}
+
+// The colour-table entry of a compare colour keeps what it held, in the picture and in the next
+// ones, whether the substitution or something earlier put it there.
+TEST_F(Substitution, CompareColoursEntryKeepsItsValueAcrossPictures) {
+    Host_Definition host;
+    // Compare 0x563412 at palette entry 30 only; swap pure blue, which the cube holds.
+    host.bool_item(item_convert_color[0], true).long_item(item_compare_color[0], 0x563412).long_item(item_swap_color[0], 0xFF0000);
+    auto device = substituting(host);
+    device->palette.entry_for_write(30) = rgb(0x12, 0x34, 0x56);
+    device_state::color_table[30] = Color_Table_Entry{1, 2, 3};
+    device->begin_picture(MX_Document_Info{});
+    EXPECT_EQ(device->compare_index[0], 30);
+    EXPECT_NE(device->swap_index[0], 30);
+    EXPECT_TRUE(table_is(30, 1, 2, 3));
+
+    // A swap colour that the table does not hold goes into the compare colour's entry ...
+    device->swap_color[0] = Color_Bytes{0x0A, 0x0B, 0x0C};
+    device->begin_picture(MX_Document_Info{});
+    EXPECT_EQ(device->swap_index[0], 30);
+    EXPECT_TRUE(table_is(30, 0x0A, 0x0B, 0x0C));
+
+    // ... and stays there for the next picture, whose swap colour the table holds.
+    device->swap_color[0] = Color_Bytes{0, 0, 0xFF};
+    device->begin_picture(MX_Document_Info{});
+    EXPECT_NE(device->swap_index[0], 30);
+    EXPECT_TRUE(table_is(30, 0x0A, 0x0B, 0x0C));
 }
 
 TEST_F(Substitution, SwapColourNowhereInTheTableTakesTheCompareEntry) {

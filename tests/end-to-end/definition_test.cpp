@@ -205,11 +205,22 @@ TEST(Definition, UnreadableCatalogPassesTheTreesExceptionOnWithTheOperationName)
     }
 }
 
+TEST(Definition, LanguagesListEveryTranslationInItsOrder) {
+    Driver_Install install;
+    install.install_plugin_file(test_support::built_file("tests/fixtures/korva_two_translations.mqx"), "bilingual");
+    Plugin_Host plugin(install.wpath("bilingual.mqx"));
+    ASSERT_TRUE(plugin.loaded());
+    std::unique_ptr<MX_Std_Plotter_Class_Factory> factory(plugin.create_factory());
+    ASSERT_NE(factory, nullptr);
+    MX_Smart_Pointer<MX_Error_Handler> handler(new MX_Error_Handler);
+    Definition_Ptr definition(factory->MQ_Create_Plotter_Definition(handler));
+    ASSERT_TRUE(definition);
+    EXPECT_EQ(definition->get_meta_capabilities()->get_model()->languages(), L"4B00409,4B00407");
+}
+
 TEST(Definition, VersionInformationWithoutTranslationsFailsWithDriverLocale) {
     Driver_Install install;
-    install.copy(test_support::built_file("tests/fixtures/korva_no_translations.mqx"), "plain.mqx");
-    install.copy(test_support::built_drivers_dir() + "/korva_TR4410_en_32_9Res.dll", "plainRes.dll");
-    install.copy(test_support::built_drivers_dir() + "/korva_TR4410_en_32_9.DRC", "plain.DRC");
+    install.install_plugin_file(test_support::built_file("tests/fixtures/korva_no_translations.mqx"), "plain");
     Plugin_Host plugin(install.wpath("plain.mqx"));
     ASSERT_TRUE(plugin.loaded());
     MX_Std_Plotter_Class_Factory* factory = plugin.create_factory();

@@ -60,16 +60,37 @@ TEST(PluginLoad, PluginNamedAbcLooksForAbcRes) {
     EXPECT_FALSE(refused.loaded());
 }
 
-TEST(PluginLoad, NameIsCutAtTheLastDotOfTheWholePath) {
-    // A plug-in file without extension in a folder named d.x: the resource module tried is the
-    // path up to that folder's "d", followed by "Res.dll".
+// Plug-in paths with dots in several places: the resource module's name is the path cut at its
+// last dot, wherever that stands, followed by "Res.dll".
+struct DottedPathCase {
+    const char* name;
+    const char* folder;
+    const char* plugin;    // relative to the installation
+    const char* resource;  // what the plug-in must find
+};
+void PrintTo(const DottedPathCase& c, std::ostream* os) { *os << c.name; }
+
+class PluginPathWithDots : public testing::TestWithParam<DottedPathCase> {};
+
+TEST_P(PluginPathWithDots, LoadsTheResourceModuleNamedUpToTheLastDot) {
+    const DottedPathCase& c = GetParam();
     Driver_Install install;
-    install.make_dir("d.x");
-    install.copy(test_support::built_drivers_dir() + "/korva_TR4410_en_32_9.mqx", "d.x/plugin");
-    install.copy(test_support::built_drivers_dir() + "/korva_TR4410_en_32_9Res.dll", "dRes.dll");
-    Plugin_Host plugin(install.wpath("d.x/plugin"));
+    install.make_dir(c.folder);
+    install.copy(test_support::built_drivers_dir() + "/korva_TR4410_en_32_9.mqx", c.plugin);
+    install.copy(test_support::built_drivers_dir() + "/korva_TR4410_en_32_9Res.dll", c.resource);
+    Plugin_Host plugin(install.wpath(c.plugin));
     EXPECT_TRUE(plugin.loaded());
+    EXPECT_NE(GetModuleHandleW(install.wpath(c.resource).c_str()), nullptr);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, PluginPathWithDots,
+    testing::Values(
+        // A plug-in file without extension in a folder named d.x: the path up to that folder's d.
+        DottedPathCase{"FolderWithDotFileWithout", "d.x", "d.x/plugin", "dRes.dll"},
+        DottedPathCase{"TwoDotsInTheFileName", "plain", "plain/x.y.mqx", "plain/x.yRes.dll"},
+        DottedPathCase{"DotsInFolderAndFileName", "a.b", "a.b/x.y.mqx", "a.b/x.yRes.dll"}),
+    [](const testing::TestParamInfo<DottedPathCase>& info) { return std::string(info.param.name); });
 
 TEST(PluginLoad, ResourceModuleIsFreedWhenThePluginIsUnloaded) {
     Driver_Install install;

@@ -57,6 +57,11 @@ void Driver_Install::install_driver(const std::string& base, bool resource_modul
     if (catalog) copy(built + ".DRC", base + ".DRC");
 }
 
+void Driver_Install::install_plugin_file(const std::string& plugin_file, const std::string& base) const {
+    install_driver(base, true, true);
+    copy(plugin_file, base + ".mqx");
+}
+
 void Driver_Install::write_file(const std::string& name, const std::string& content) const {
     std::ofstream(path(name), std::ios::binary) << content;
 }

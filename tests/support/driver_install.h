@@ -29,6 +29,9 @@ public:
     // The plug-in, its resource module and its catalog, named <base>.mqx, <base>Res.dll and
     // <base>.DRC (each optional).
     void install_driver(const std::string& base, bool resource_module = true, bool catalog = true) const;
+    // Another build of the plug-in (a variant's file) as <base>.mqx, with the built resource
+    // module and catalog as <base>Res.dll and <base>.DRC.
+    void install_plugin_file(const std::string& plugin_file, const std::string& base) const;
     void write_file(const std::string& name, const std::string& content) const;
     void make_dir(const std::string& name) const;
 
