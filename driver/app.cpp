@@ -16,14 +16,15 @@ CMfcdll1App::~CMfcdll1App() = default;
 
 BOOL CMfcdll1App::InitInstance() {
     wchar_t path[MAX_PATH + 8] = {};
-    GetModuleFileNameW(m_hInstance, path, MAX_PATH);
-    path[MAX_PATH - 1] = L'\0';
-    // The resource module's name is the plug-in's path cut at its last dot, wherever that is.
-    if (wchar_t* dot = std::wcsrchr(path, L'.')) *dot = L'\0';
-    std::wcsncat(path, resource_suffix, (sizeof(path) / sizeof(path[0])) - std::wcslen(path) - 1);
-
-    m_resource_module = LoadLibraryW(path);
-    if (m_resource_module) return TRUE;
+    // A path that fills the buffer came back cut and names no module beside the plug-in.
+    const DWORD length = GetModuleFileNameW(m_hInstance, path, MAX_PATH);
+    if (length != 0 && length < MAX_PATH) {
+        // The resource module's name is the plug-in's path cut at its last dot, wherever that is.
+        if (wchar_t* dot = std::wcsrchr(path, L'.')) *dot = L'\0';
+        std::wcsncat(path, resource_suffix, (sizeof(path) / sizeof(path[0])) - std::wcslen(path) - 1);
+        m_resource_module = LoadLibraryW(path);
+        if (m_resource_module) return TRUE;
+    }
     AfxMessageBox(missing_resource_message, 0);
     return FALSE;
 }

@@ -3,6 +3,7 @@
 #include "raster_driver.h"
 
 #include <cwchar>
+#include <string>
 
 #include "device_state.h"
 #include "errors.h"
@@ -70,11 +71,16 @@ Owned<T> clone_of(const MX_Smart_Pointer<T>& part) {
 }
 }  // namespace
 
-void make_job_module_folder(const wchar_t* program_path, wchar_t* folder, int capacity) {
-    wchar_t drive[MAX_PATH] = {}, directory[program_path_capacity] = {};
-    _wsplitpath(program_path, drive, directory, nullptr, nullptr);
-    _snwprintf(folder, static_cast<size_t>(capacity), L"%s%s%s", drive, directory, module_subfolder);
-    folder[capacity - 1] = L'\0';
+bool make_job_module_folder(const wchar_t* program_path, wchar_t* folder, int capacity) {
+    folder[0] = L'\0';
+    // Split with the sizes of our own buffers: the folder of a long path must not be cut.
+    wchar_t drive[_MAX_DRIVE], directory[program_path_capacity];
+    if (_wsplitpath_s(program_path, drive, _MAX_DRIVE, directory, program_path_capacity, nullptr, 0, nullptr, 0) != 0)
+        return false;
+    const std::wstring made = std::wstring(drive) + directory + module_subfolder;
+    if (made.size() >= static_cast<std::size_t>(capacity)) return false;
+    std::wmemcpy(folder, made.c_str(), made.size() + 1);
+    return true;
 }
 
 void RASTER_Driver::set_plotter_definition(const MX_Smart_Pointer<MX_Plotter_Definition>& definition) {
@@ -95,9 +101,15 @@ void RASTER_Driver::set_plotter_definition(const MX_Smart_Pointer<MX_Plotter_Def
 
     read_custom_items();
 
+    // A program path that filled the buffer came back cut; a folder made from it, or one too
+    // long for the folder's buffer, would name the wrong place: refuse the device.
     wchar_t program_path[program_path_capacity] = {};
-    GetModuleFileNameW(nullptr, program_path, program_path_capacity);
-    make_job_module_folder(program_path, device_state::job_module_folder, device_state::job_module_folder_capacity);
+    const DWORD length = GetModuleFileNameW(nullptr, program_path, program_path_capacity);
+    if (length == 0 || length >= static_cast<DWORD>(program_path_capacity) ||
+        !make_job_module_folder(program_path, device_state::job_module_folder, device_state::job_module_folder_capacity)) {
+        device_state::job_module_folder[0] = L'\0';
+        raise_severe_error(operation, L"job_module_folder", revision::raster);
+    }
 
     if (m_plotter_io) m_plotter_io->set_plotter_definition_io(own);
     rvp_initialize_palette();

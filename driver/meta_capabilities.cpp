@@ -6,6 +6,7 @@
 #include <qn9.h>
 
 #include <cstdio>
+#include <string>
 
 #include "app.h"
 #include "errors.h"
@@ -138,10 +139,13 @@ void MX_RASTER_Plotter_Definition::initMetaCaps() {
     model->add_capability_pair(5, 7);
     model->add_capability_pair(5, 8);
 
-    // The catalog is the driver's own file with the extension .DRC.
-    wchar_t drive[MAX_PATH], folder[MAX_PATH], name[MAX_PATH];
-    _wsplitpath(driver_path, drive, folder, name, nullptr);
-    MX_String catalog_path = MX_String(drive) + folder + name + catalog_extension;
+    // The catalog is the driver's own file with the extension .DRC. The module path has no
+    // length limit, so the parts get buffers of its length: a cut folder would name another file.
+    const std::size_t part_size = driver_path.length() + 1;
+    std::wstring drive(_MAX_DRIVE, L'\0'), folder(part_size, L'\0'), name(part_size, L'\0');
+    if (_wsplitpath_s(driver_path, &drive[0], drive.size(), &folder[0], part_size, &name[0], part_size, nullptr, 0) != 0)
+        raise_init_failure(L"DRC File");
+    MX_String catalog_path = MX_String(drive.c_str()) + folder.c_str() + name.c_str() + catalog_extension;
     FILE* probe = _wfopen(catalog_path, L"r");
     if (!probe) raise_init_failure(L"DRC File");
     std::fclose(probe);

@@ -113,7 +113,8 @@ private:
     void read_custom_items();
 };
 
-// The host program's drv folder (drive and directory of its file, then "drv\").
-void make_job_module_folder(const wchar_t* program_path, wchar_t* folder, int capacity);
+// The host program's drv folder (drive and directory of its file, then "drv\"); false, with an
+// empty folder, when it does not fit `capacity` characters with the zero.
+bool make_job_module_folder(const wchar_t* program_path, wchar_t* folder, int capacity);
 
 extern "C" KORVA_EXPORT MX_Plotter_Device_Data* MQ_Create_Plotter_Device();

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <cwchar>
+#include <string>
+#include <vector>
 
 #include "device_fixture.h"
 #include "device_state.h"
@@ -199,9 +201,42 @@ TEST(DeviceConfiguration, SecondHandOverRereadsTheFlagsButKeepsAbsentColours) {
 
 TEST(JobModuleFolder, IsTheProgramsFolderWithDrv) {
     wchar_t folder[1024];
-    make_job_module_folder(L"C:\\Apps\\Host\\host.exe", folder, 1024);
+    EXPECT_TRUE(make_job_module_folder(L"C:\\Apps\\Host\\host.exe", folder, 1024));
     EXPECT_STREQ(folder, L"C:\\Apps\\Host\\drv\\");
 }
+
+struct Folder_Length_Case {
+    const char* label;
+    const wchar_t* drive;
+    std::size_t directory_length;  // with its first and last backslash
+    bool fits;
+};
+
+// Names the case in test listings.
+void PrintTo(const Folder_Length_Case& c, std::ostream* out) { *out << c.label; }
+
+class JobModuleFolderLength : public testing::TestWithParam<Folder_Length_Case> {};
+
+// The folder is whole or not made at all: drive + directory + "drv\" must fit the buffer.
+TEST_P(JobModuleFolderLength, IsWholeOrEmpty) {
+    const Folder_Length_Case& c = GetParam();
+    const std::wstring directory = L"\\" + std::wstring(c.directory_length - 2, L'd') + L"\\";
+    const std::wstring program = c.drive + directory + L"host.exe";
+    std::vector<wchar_t> folder(device_state::job_module_folder_capacity + 1, L'#');  // a guard past the end
+    EXPECT_EQ(make_job_module_folder(program.c_str(), folder.data(), device_state::job_module_folder_capacity), c.fits);
+    EXPECT_EQ(std::wstring(folder.data()), c.fits ? c.drive + directory + L"drv\\" : L"");
+    EXPECT_EQ(folder.back(), L'#');
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lengths, JobModuleFolderLength,
+    testing::Values(Folder_Length_Case{"LongerThanMaxDir", L"C:", 300, true},
+                    Folder_Length_Case{"Longest", L"C:", 1017, true},
+                    Folder_Length_Case{"OneTooLong", L"C:", 1018, false},
+                    Folder_Length_Case{"LongestWithoutDrive", L"", 1019, true},
+                    Folder_Length_Case{"OneTooLongWithoutDrive", L"", 1020, false},
+                    Folder_Length_Case{"LongerThanAProgramPath", L"", 2100, false}),
+    [](const testing::TestParamInfo<Folder_Length_Case>& info) { return std::string(info.param.label); });
 
 TEST(JobModuleFolder, HandOverNotesTheRunningProgramsFolder) {
     Host_Definition host;
@@ -209,7 +244,7 @@ TEST(JobModuleFolder, HandOverNotesTheRunningProgramsFolder) {
     wchar_t program[2048];
     GetModuleFileNameW(nullptr, program, 2048);
     wchar_t expected[1024];
-    make_job_module_folder(program, expected, 1024);
+    ASSERT_TRUE(make_job_module_folder(program, expected, 1024));
     EXPECT_STREQ(device_state::job_module_folder, expected);
     EXPECT_EQ(std::wcslen(expected) > 4 && std::wcscmp(expected + std::wcslen(expected) - 4, L"drv\\") == 0, true);
 }

@@ -4,6 +4,7 @@
 
 #include <win32_test.h>
 
+#include <fstream>
 #include <memory>
 #include <set>
 #include <string>
@@ -145,6 +146,27 @@ TEST_P(ModulePathLength, DefinitionReadsTheWholePath) {
 
 INSTANTIATE_TEST_SUITE_P(AroundBufferSizes, ModulePathLength,
                          testing::Values(62u, 63u, 64u, 127u, 128u, 200u, 255u, 256u));
+
+// The longest folder that a loadable plug-in can have: a three-character file name fills 259
+// characters of the loader's 260, which leaves 256 for the folder with its separator, one more
+// than a fixed-size folder buffer holds. Cut there, the catalog would be a file beside the folder.
+TEST(Definition, CatalogOfAPluginInAFolderLongerThanMaxDirIsTheOneBesideIt) {
+    Driver_Install install(_MAX_DIR - 1);
+    install.copy(test_support::built_drivers_dir() + "/korva_TR4410_en_32_9.mqx", "k.m");
+    install.copy(test_support::built_drivers_dir() + "/korva_TR4410_en_32_9Res.dll", "kRes.dll");
+    install.write_file("k.DRC", known_catalog);
+    std::ofstream(install.dir() + "k.DRC") << "catalog 1\nDPIA_directory { D { descriptor = \"Decoy|Decoy\" info = \"x|y\" } }\n";
+    ASSERT_EQ(install.path("k.m").size(), std::size_t(MAX_PATH - 1));
+
+    Plugin_Host plugin(install.wpath("k.m"));
+    ASSERT_TRUE(plugin.loaded());
+    std::unique_ptr<MX_Std_Plotter_Class_Factory> factory(plugin.create_factory());
+    ASSERT_NE(factory, nullptr);
+    MX_Smart_Pointer<MX_Error_Handler> handler(new MX_Error_Handler);
+    Definition_Ptr definition(factory->MQ_Create_Plotter_Definition(handler));
+    ASSERT_TRUE(definition);
+    EXPECT_EQ(definition->get_meta_capabilities()->get_model()->name(), L"Model One");
+}
 
 TEST(Definition, MissingCatalogFailsBeforeAnyTreeIsBuilt) {
     Installed_Driver driver;

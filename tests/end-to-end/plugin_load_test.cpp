@@ -4,6 +4,9 @@
 
 #include <win32_test.h>
 
+#include <filesystem>
+#include <string>
+
 #include "installed_driver.h"
 
 using test_support::Driver_Install;
@@ -91,6 +94,34 @@ INSTANTIATE_TEST_SUITE_P(
         DottedPathCase{"TwoDotsInTheFileName", "plain", "plain/x.y.mqx", "plain/x.yRes.dll"},
         DottedPathCase{"DotsInFolderAndFileName", "a.b", "a.b/x.y.mqx", "a.b/x.yRes.dll"}),
     [](const testing::TestParamInfo<DottedPathCase>& info) { return std::string(info.param.name); });
+
+class PluginInDeepFolder : public testing::TestWithParam<std::size_t> {};
+
+// The plug-in's path comes in a buffer of 260 characters: a longer one is cut and would name
+// another file. A resource module at the place the cut path names must not be taken.
+TEST_P(PluginInDeepFolder, IsRefusedWithTheFixedMessage) {
+    const std::string base = "korva_TR4410_en_32_9";
+    Driver_Install install(GetParam());
+    install.install_driver(base);
+    const std::string plugin = install.path(base + ".mqx");
+    const std::string cut = plugin.substr(0, MAX_PATH - 1);
+    ASSERT_EQ(cut.find('.'), std::string::npos);
+    const std::string decoy = cut + "Res.dll";
+    std::filesystem::copy_file(test_support::built_drivers_dir() + "/korva_TR4410_en_32_9Res.dll", decoy);
+    win32_test::clear_message_boxes();
+
+    Plugin_Host host(test_support::widen(plugin));
+    EXPECT_FALSE(host.loaded());
+    ASSERT_EQ(win32_test::message_boxes().size(), 1u);
+    EXPECT_EQ(win32_test::message_boxes()[0].text, missing_resource_message);
+    EXPECT_EQ(GetModuleHandleW(test_support::widen(decoy).c_str()), nullptr);
+    EXPECT_EQ(GetModuleHandleW(install.wpath(base + "Res.dll").c_str()), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(FolderLengths, PluginInDeepFolder, testing::Values(310u, 1100u),
+                         [](const testing::TestParamInfo<std::size_t>& info) {
+                             return "Folder" + std::to_string(info.param);
+                         });
 
 TEST(PluginLoad, ResourceModuleIsFreedWhenThePluginIsUnloaded) {
     Driver_Install install;

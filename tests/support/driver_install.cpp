@@ -1,6 +1,7 @@
 // Test fixture: an installation of the built plug-in in a temporary folder of its own.
 #include "driver_install.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -30,8 +31,19 @@ Driver_Install::Driver_Install() : m_dir(unique_dir(fs::temp_directory_path().st
 Driver_Install::Driver_Install(std::size_t length) {
     std::string base = unique_dir(fs::temp_directory_path().string());
     if (base.size() + 2 > length) throw std::runtime_error("temporary folder path too long");
-    // base + "/" + padding: exactly `length` characters.
-    std::string padding(length - base.size() - 1, 'p');
+    // base + "/" + padding: exactly `length` characters. A long padding is a tree of folders,
+    // as no single name may pass 255 bytes.
+    constexpr std::size_t longest_name = 200;
+    std::string padding;
+    for (std::size_t left = length - base.size() - 1; left > 0;) {
+        if (left <= longest_name) {
+            padding.append(left, 'p');
+            break;
+        }
+        const std::size_t name = std::min(longest_name, left - 2);  // a name follows the '/'
+        padding.append(name, 'p').append("/");
+        left -= name + 1;
+    }
     m_dir = base + "/" + padding;
     fs::create_directories(m_dir);
     m_root = base;

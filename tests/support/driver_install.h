@@ -14,7 +14,8 @@ class Driver_Install {
 public:
     // A new empty folder under the system's temporary folder; removed with everything in it.
     Driver_Install();
-    // A folder whose own path has exactly `length` characters (for path-length tests).
+    // A folder whose own path has exactly `length` characters (for path-length tests); beyond a
+    // name's limit it is a real tree of nested folders.
     explicit Driver_Install(std::size_t length);
     ~Driver_Install();
     Driver_Install(const Driver_Install&) = delete;

@@ -3,6 +3,8 @@
 #include <win32_platform.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cwchar>
 #include <string>
 
@@ -44,12 +46,25 @@ path_parts split(const wchar_t* path) {
     return parts;
 }
 
-// Copies at most limit-1 characters and the zero (the fixed _MAX_* sizes of _wsplitpath).
+// Copies a part that fits `limit` characters with the zero.
 void copy_part(wchar_t* out, const std::wstring& part, size_t limit) {
     if (!out) return;
     const size_t n = part.size() < limit ? part.size() : limit - 1;
     std::wmemcpy(out, part.c_str(), n);
     out[n] = L'\0';
+}
+
+// _wsplitpath knows no buffer sizes: the caller's buffers hold the _MAX_* sizes, and the real
+// function overruns them with a longer part. A cut part would name another file, so the
+// stand-in stops the program instead, naming the part.
+void copy_fixed_part(wchar_t* out, const std::wstring& part, size_t limit, const char* what,
+                     const wchar_t* path) {
+    if (out && part.size() >= limit) {
+        std::fprintf(stderr, "_wsplitpath: the %s of \"%s\" has %zu characters, more than %zu\n",
+                     what, win32_platform::to_utf8(path).c_str(), part.size(), limit - 1);
+        std::abort();
+    }
+    copy_part(out, part, limit);
 }
 
 }  // namespace
@@ -66,11 +81,12 @@ std::string win32_platform::map_path(const wchar_t* path) {
 extern "C" {
 
 void _wsplitpath(const wchar_t* path, wchar_t* drive, wchar_t* dir, wchar_t* fname, wchar_t* ext) {
-    const path_parts parts = split(path ? path : L"");
-    copy_part(drive, parts.drive, _MAX_DRIVE);
-    copy_part(dir, parts.dir, _MAX_DIR);
-    copy_part(fname, parts.fname, _MAX_FNAME);
-    copy_part(ext, parts.ext, _MAX_EXT);
+    if (!path) path = L"";
+    const path_parts parts = split(path);
+    copy_fixed_part(drive, parts.drive, _MAX_DRIVE, "drive", path);
+    copy_fixed_part(dir, parts.dir, _MAX_DIR, "folder", path);
+    copy_fixed_part(fname, parts.fname, _MAX_FNAME, "file name", path);
+    copy_fixed_part(ext, parts.ext, _MAX_EXT, "extension", path);
 }
 
 errno_t _wsplitpath_s(const wchar_t* path, wchar_t* drive, size_t drive_size, wchar_t* dir,

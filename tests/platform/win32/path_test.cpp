@@ -81,6 +81,36 @@ TEST(SplitPathSecure, RefusesTooSmallBuffersAndClearsTheOutputs) {
     EXPECT_EQ(_wsplitpath_s(L"a.b", drive, 0, nullptr, 0, nullptr, 0, nullptr, 0), EINVAL);
 }
 
+// A path whose folder part (with both backslashes) has `length` characters.
+std::wstring path_with_folder(std::size_t length) {
+    return L"C:\\" + std::wstring(length - 2, L'd') + L"\\host.exe";
+}
+
+TEST(SplitPathSecure, KeepsAFolderLongerThanMaxDirWholeInABufferThatHoldsIt) {
+    const std::wstring path = path_with_folder(300);
+    std::wstring dir(301, L'#');
+    wchar_t fname[_MAX_FNAME];
+    ASSERT_EQ(_wsplitpath_s(path.c_str(), nullptr, 0, &dir[0], dir.size(), fname, _MAX_FNAME, nullptr, 0), 0);
+    EXPECT_EQ(std::wstring(dir.c_str()), path.substr(2, 300));
+    EXPECT_STREQ(fname, L"host");
+    EXPECT_EQ(_wsplitpath_s(path.c_str(), nullptr, 0, &dir[0], 300, nullptr, 0, nullptr, 0), ERANGE);
+}
+
+TEST(SplitPathFixedBuffers, TakeAFolderOfMaxDirMinusOneCharacters) {
+    const std::wstring path = path_with_folder(_MAX_DIR - 1);
+    wchar_t dir[_MAX_DIR];
+    _wsplitpath(path.c_str(), nullptr, dir, nullptr, nullptr);
+    EXPECT_EQ(std::wstring(dir), path.substr(2, _MAX_DIR - 1));
+}
+
+// The real function would overrun the caller's buffer; the stand-in stops rather than cut.
+TEST(SplitPathFixedBuffersDeathTest, StopTheProgramOnALongerFolder) {
+    const std::wstring path = path_with_folder(_MAX_DIR);
+    wchar_t dir[_MAX_DIR];
+    EXPECT_DEATH(_wsplitpath(path.c_str(), nullptr, dir, nullptr, nullptr),
+                 "_wsplitpath: the folder of .* has 256 characters, more than 255");
+}
+
 struct make_case {
     const char* name;
     const wchar_t* drive;
