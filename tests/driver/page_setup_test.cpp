@@ -34,8 +34,6 @@ struct AreaCase {
 };
 void PrintTo(const AreaCase& c, std::ostream* os) { *os << c.name; }
 
-void PrintTo(const AreaCase& c, std::ostream* os) { *os << c.name; }
-
 class PageSetup : public testing::TestWithParam<AreaCase> {};
 
 TEST_P(PageSetup, ComputesTheRasterFromThePrintableArea) {

@@ -105,6 +105,9 @@ int run_program(const std::string& program, const std::vector<std::string>& argu
             dup2(out, 2);
         }
         setenv(variable.c_str(), value.c_str(), 1);
+        // The child runs its one test whatever shard of the suite this process runs.
+        unsetenv("GTEST_TOTAL_SHARDS");
+        unsetenv("GTEST_SHARD_INDEX");
         execv(program.c_str(), direct_argv.data());
         // A 32-bit build on a kernel that cannot run it: through the emulator that runs this one.
         if (errno == ENOEXEC) execvp("qemu-i386", emulated_argv.data());
