@@ -5,10 +5,10 @@
 
 #include <devmodel9.h>
 #include <marlo9_device.h>
+#include <windows.h>
 
 #include <cstdint>
 
-#include "exports.h"
 #include "raster_buffer.h"
 
 struct Job_Media_Block;
@@ -116,4 +116,4 @@ private:
 // The host program's drv folder (drive and directory of its file, then "drv\").
 void make_job_module_folder(const wchar_t* program_path, wchar_t* folder, int capacity);
 
-extern "C" KORVA_EXPORT MX_Plotter_Device_Data* MQ_Create_Plotter_Device();
+extern "C" DECLSPEC_EXPORT MX_Plotter_Device_Data* MQ_Create_Plotter_Device();
