@@ -73,7 +73,7 @@ public:
     std::int32_t resolution = 0;
     std::uint32_t background_color = 0;
     Image_Format image_format;
-    std::int32_t color_system = 0;
+    std::int32_t color_system = MX_Color_Indexed;
     MX_Palette palette;
     float printable_area[4] = {0, 0, 0, 0};  // x min, x max, y min, y max in pixels
     std::int32_t raster_width = 0;
