@@ -3,15 +3,14 @@
 #pragma once
 
 #include <qnutil9.h>
-
-#include "exports.h"
+#include <windows.h>
 
 class RASTER_DRC_Caps_Loader : public QN_DRC_Caps_Loader {
 public:
-    KORVA_EXPORT RASTER_DRC_Caps_Loader();
-    KORVA_EXPORT explicit RASTER_DRC_Caps_Loader(MX_Smart_Pointer<MX_Error_Handler> handler);
+    DECLSPEC_EXPORT RASTER_DRC_Caps_Loader();
+    DECLSPEC_EXPORT explicit RASTER_DRC_Caps_Loader(MX_Smart_Pointer<MX_Error_Handler> handler);
     ~RASTER_DRC_Caps_Loader() override;
 
-    KORVA_EXPORT bool Load(MX_Smart_Pointer<MX_Plotter_Definition> definition,
+    DECLSPEC_EXPORT bool Load(MX_Smart_Pointer<MX_Plotter_Definition> definition,
                            MX_Caps_Loader::Load_Policy policy) override;
 };

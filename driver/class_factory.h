@@ -2,19 +2,20 @@
 // capabilities, configuration and capabilities loader.
 #pragma once
 
+#include <windows.h>
+
 #include "devmodel9.h"
-#include "exports.h"
 
 class MX_RASTER_Plotter_Class_Factory : public MX_Std_Plotter_Class_Factory {
 public:
-    KORVA_EXPORT MX_RASTER_Plotter_Class_Factory();
-    KORVA_EXPORT ~MX_RASTER_Plotter_Class_Factory() override;
+    DECLSPEC_EXPORT MX_RASTER_Plotter_Class_Factory();
+    DECLSPEC_EXPORT ~MX_RASTER_Plotter_Class_Factory() override;
 
-    KORVA_EXPORT MX_Caps_Loader* MQ_Create_Caps_Loader(MX_Smart_Pointer<MX_Error_Handler> handler) const override;
-    KORVA_EXPORT MX_Plotter_Capabilities* MQ_Create_Plotter_Capabilities(const wchar_t*, const wchar_t*,
+    DECLSPEC_EXPORT MX_Caps_Loader* MQ_Create_Caps_Loader(MX_Smart_Pointer<MX_Error_Handler> handler) const override;
+    DECLSPEC_EXPORT MX_Plotter_Capabilities* MQ_Create_Plotter_Capabilities(const wchar_t*, const wchar_t*,
                                                                          const wchar_t*) const override;
-    KORVA_EXPORT MX_Plotter_Configuration* MQ_Create_Plotter_Configuration(const wchar_t*, const wchar_t*,
+    DECLSPEC_EXPORT MX_Plotter_Configuration* MQ_Create_Plotter_Configuration(const wchar_t*, const wchar_t*,
                                                                            const wchar_t*) const override;
-    KORVA_EXPORT MX_Plotter_Definition* MQ_Create_Plotter_Definition(
+    DECLSPEC_EXPORT MX_Plotter_Definition* MQ_Create_Plotter_Definition(
         MX_Smart_Pointer<MX_Error_Handler> handler) const override;
 };

@@ -28,13 +28,13 @@ namespace drawing {
 bool pixel_value(const RASTER_Driver& device, const MX_Rendition& rendition, const std::uint32_t* color, Pixel& pixel) {
     pixel.system = device.color_system;
     switch (device.color_system) {
-        case 0:
+        case MX_Color_Indexed:
             pixel.value = (color ? *color : static_cast<std::uint32_t>(rendition.color_index())) & 0xFFu;
             return true;
-        case 1:
+        case MX_Color_RGB:
             pixel.value = page_rgb32(color ? *color : rendition.color());
             return true;
-        case 2:
+        case MX_Color_Bitonal:
             pixel.value = static_cast<std::uint32_t>(bitonal_bit(color ? *color : rendition.color(), device.background_color));
             return true;
         default:
@@ -118,6 +118,8 @@ void raster_plotter_draw_polytriangle(MX_Renderer_Data* owner, const MX_Renditio
 void raster_plotter_clear_drawing_buffer(MX_Renderer_Data* owner) {
     RASTER_Driver& device = drawing::device_of(owner);
     drawing::begin_action(device, false);
-    if (device.color_system < 0 || device.color_system > 2) raise_invalid_color_system(L"raster_plotter_clear_drawing_buffer");
+    const int system = device.color_system;
+    if (system != MX_Color_Indexed && system != MX_Color_RGB && system != MX_Color_Bitonal)
+        raise_invalid_color_system(L"raster_plotter_clear_drawing_buffer");
     device.page_image.clear();
 }

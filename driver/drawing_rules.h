@@ -49,8 +49,8 @@ inline void write_pixel(RASTER_Driver& device, long long column, long long row, 
     if (column < 0 || row < 0 || column > device.raster_width || row > device.raster_height) return;
     const int x = static_cast<int>(column), y = static_cast<int>(row);
     switch (pixel.system) {
-        case 0: device.page_image.set_index8_pixel(x, y, static_cast<std::uint8_t>(pixel.value)); break;
-        case 1: device.page_image.set_rgb32_pixel(x, y, pixel.value); break;
+        case MX_Color_Indexed: device.page_image.set_index8_pixel(x, y, static_cast<std::uint8_t>(pixel.value)); break;
+        case MX_Color_RGB: device.page_image.set_rgb32_pixel(x, y, pixel.value); break;
         default: device.page_image.set_bitonal_pixel(x, y, static_cast<int>(pixel.value)); break;
     }
 }

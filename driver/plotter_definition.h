@@ -3,18 +3,19 @@
 // default shoebox, and its answers about the custom-properties dialog, help and device colours.
 #pragma once
 
+#include <windows.h>
+
 #include "devmodel9.h"
-#include "exports.h"
 
 class MX_RASTER_Plotter_Definition : public MX_Std_Plotter_Definition {
 public:
     explicit MX_RASTER_Plotter_Definition(MX_Smart_Pointer<MX_Error_Handler> handler);
     ~MX_RASTER_Plotter_Definition() override;
 
-    KORVA_EXPORT bool Custom_Config_UI_Available() override;
-    KORVA_EXPORT bool CustomConfigure(HWND parent) override;
-    KORVA_EXPORT bool get_driver_hints_helpfile(MX_String& file, MX_String& topic) override;
-    KORVA_EXPORT bool get_true_device_colors(MX_Smart_Pointer<MX_Palette> palette) const override;
+    DECLSPEC_EXPORT bool Custom_Config_UI_Available() override;
+    DECLSPEC_EXPORT bool CustomConfigure(HWND parent) override;
+    DECLSPEC_EXPORT bool get_driver_hints_helpfile(MX_String& file, MX_String& topic) override;
+    DECLSPEC_EXPORT bool get_true_device_colors(MX_Smart_Pointer<MX_Palette> palette) const override;
 
 private:
     void initMetaCaps();

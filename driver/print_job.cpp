@@ -3,6 +3,7 @@
 #include "print_job.h"
 
 #include <cstdlib>
+#include <optional>
 
 #include "color_storage.h"
 #include "device_state.h"
@@ -14,6 +15,7 @@
 
 namespace {
 constexpr const wchar_t operation[] = L"RASTER_Driver::end_picture";
+constexpr const wchar_t source_file[] = L".\\RASTER";
 constexpr const wchar_t job_module_name[] = L"K_RJOB12.DLL";
 
 using Init_Job = int (*)(std::int32_t* handle, Job_Media_Block* media, Job_Module_Block* module);
@@ -24,7 +26,14 @@ using End_Call = int (*)(std::int32_t handle);
 
 // The print-job module, loaded for one job, with its five entry points.
 struct Job_Module {
-    explicit Job_Module(const wchar_t* path) : module(LoadLibraryW(path)) {
+    Job_Module() = default;
+    ~Job_Module() { free(); }
+    Job_Module(const Job_Module&) = delete;
+    Job_Module& operator=(const Job_Module&) = delete;
+
+    void load(const wchar_t* path) {
+        free();
+        module = LoadLibraryW(path);
         if (!module) return;
         init_job = reinterpret_cast<Init_Job>(GetProcAddress(module, "InitJob"));
         init_page = reinterpret_cast<Init_Page>(GetProcAddress(module, "InitPage"));
@@ -32,20 +41,109 @@ struct Job_Module {
         terminate_page = reinterpret_cast<End_Call>(GetProcAddress(module, "TerminatePage"));
         destroy_job = reinterpret_cast<End_Call>(GetProcAddress(module, "DestroyJob"));
     }
-    ~Job_Module() { free(); }
     void free() {
         if (module) FreeLibrary(module);
         module = nullptr;
     }
     bool complete() const { return module && init_job && init_page && band_out && terminate_page && destroy_job; }
 
-    HMODULE module;
+    HMODULE module = nullptr;
     Init_Job init_job = nullptr;
     Init_Page init_page = nullptr;
     Band_Out band_out = nullptr;
     End_Call terminate_page = nullptr;
     End_Call destroy_job = nullptr;
 };
+
+// Everything one job takes hold of: its own row reader, module and band buffer, and the device's
+// open output channel, progress object and page image. Each is given back by a named step; each
+// way out of the job runs the steps in the order that way requires. A step whose thing is already
+// given back does nothing, so the destructor only finishes what an unforeseen exception left. The
+// reader is declared first: its descriptor goes last on every path.
+class Job_Holdings {
+public:
+    explicit Job_Holdings(RASTER_Driver& device) : m_device(device) {}
+    ~Job_Holdings() {
+        free_band_buffer();
+        free_module();
+        final_clean_up();
+    }
+    Job_Holdings(const Job_Holdings&) = delete;
+    Job_Holdings& operator=(const Job_Holdings&) = delete;
+
+    bool open_output() {
+        m_output_open = m_device.m_plotter_io && m_device.m_plotter_io->open();
+        return m_output_open;
+    }
+    Row_Reader& read_rows(KviRegion* region) { return m_reader.emplace(region); }
+    Job_Module& load_module(const wchar_t* path) {
+        m_module.load(path);
+        return m_module;
+    }
+    Host_Buffer<std::uint8_t>& allocate_band_buffer(std::size_t bytes) {
+        m_band_buffer = Host_Buffer<std::uint8_t>(bytes);
+        return m_band_buffer;
+    }
+
+    // The steps.
+    void release_page_image() { m_device.page_image.release(); }
+    void forget_progress() { m_device.progress_object = nullptr; }
+    void close_output() {
+        if (!m_output_open) return;
+        m_output_open = false;
+        m_device.m_plotter_io->close();
+    }
+    void free_module() { m_module.free(); }
+    void free_band_buffer() { m_band_buffer = Host_Buffer<std::uint8_t>(); }
+
+    // The ways out.
+    void after_cancel() {
+        forget_progress();
+        release_page_image();
+    }
+    void after_failed_open() {
+        release_page_image();
+        forget_progress();
+    }
+    void after_failed_start() {
+        release_page_image();
+        forget_progress();
+        close_output();
+        free_module();
+    }
+    void after_failed_band() {
+        forget_progress();
+        close_output();
+        free_module();
+        release_page_image();
+        free_band_buffer();
+    }
+    // The page and the job are ended by the module before it goes.
+    void end_job(std::int32_t handle) {
+        free_band_buffer();
+        m_module.terminate_page(handle);
+        m_module.destroy_job(handle);
+        free_module();
+    }
+    void final_clean_up() {
+        close_output();
+        forget_progress();
+        release_page_image();
+    }
+
+private:
+    std::optional<Row_Reader> m_reader;
+    Job_Module m_module;
+    Host_Buffer<std::uint8_t> m_band_buffer;
+    RASTER_Driver& m_device;
+    bool m_output_open = false;
+};
+
+[[noreturn]] void raise_job_error(int code) {
+    MX_String text;
+    job_error_text(code, text);
+    raise_error(MSG_JOB_FAILURE, operation, text, revision::raster);
+}
 
 void put_pixel(std::uint8_t*& out, std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
     out[0] = red;
@@ -112,36 +210,29 @@ bool extract_band_row(Row_Reader& reader, int n, int depth, int grey, std::uint8
 
 void RASTER_Driver::end_picture() {
     const int depth = row_depth_of(color_system);
+    Job_Holdings holdings(*this);
     if (is_cancelled()) {
-        progress_object = nullptr;
-        page_image.release();
+        holdings.after_cancel();
         return;
     }
-    if (!m_plotter_io || !m_plotter_io->open()) {
-        page_image.release();
-        progress_object = nullptr;
+    if (!holdings.open_output()) {
+        holdings.after_failed_open();
         raise_error(MSG_JOB_FAILURE, operation, L"m_plotter_io", revision::raster);
     }
-    // From here every way out closes the channel, forgets the progress object and releases the
-    // page image; the reader's descriptor goes last.
-    Row_Reader reader(page_image.region(page_image.width(), page_image.height(), 0, y_offset));
-    auto finish = [this] {
-        m_plotter_io->close();
-        progress_object = nullptr;
-        page_image.release();
-    };
+    Row_Reader& reader = holdings.read_rows(page_image.region(page_image.width(), page_image.height(), 0, y_offset));
     if (!reader.usable()) {
-        finish();
+        holdings.final_clean_up();
         return;
     }
 
     MX_String module_path = MX_String(device_state::job_module_folder) + job_module_name;
-    Job_Module module(module_path);
+    Job_Module& module = holdings.load_module(module_path);
     if (!module.complete()) {
         // The module loaded when the picture began; without it now the job cannot run.
-        module.free();
-        finish();
-        raise_error(MSG_JOB_FAILURE, operation, module.module ? L"K_RJOB12.DLL entry points" : L"K_RJOB12.DLL",
+        const bool loaded = module.module != nullptr;
+        holdings.free_module();
+        holdings.final_clean_up();
+        raise_error(MSG_JOB_FAILURE, operation, loaded ? L"K_RJOB12.DLL entry points" : L"K_RJOB12.DLL",
                     revision::raster);
     }
 
@@ -158,40 +249,34 @@ void RASTER_Driver::end_picture() {
     build_module_block(module_block);
     if (device_state::grey_rows || device_state::grey_palette || depth == 1) media.mode_word_3 = 0;
 
-    auto fail_start = [&](int code) {
-        page_image.release();
-        progress_object = nullptr;
-        m_plotter_io->close();
-        module.free();
-        MX_String text;
-        job_error_text(code, text);
-        raise_error(MSG_JOB_FAILURE, operation, text, revision::raster);
-    };
     std::int32_t handle = 0;
-    if (int code = module.init_job(&handle, &media, &module_block)) fail_start(code);
-    build_page_block(page);
-    if (int code = module.init_page(handle, &page)) fail_start(code);
+    int code = module.init_job(&handle, &media, &module_block);
+    if (code == 0) {
+        build_page_block(page);
+        code = module.init_page(handle, &page);
+    }
+    if (code != 0) {
+        holdings.after_failed_start();
+        raise_job_error(code);
+    }
 
-    const std::size_t band_bytes = 8 * static_cast<std::size_t>(raster_width) + 8;
-    Host_Buffer<std::uint8_t> band_buffer(band_bytes);
-    auto fail_band = [&](int code, int message, const wchar_t* detail) {
-        progress_object = nullptr;
-        m_plotter_io->close();
-        module.free();
-        page_image.release();
-        band_buffer = Host_Buffer<std::uint8_t>();
-        MX_String text = detail ? MX_String(detail) : MX_String();
-        if (!detail) job_error_text(code, text);
-        raise_error(message, operation, text, revision::raster);
-    };
-    if (!band_buffer) fail_band(0, MSG_MEMORY_ALLOCATION, L"band_buffer");
+    const Host_Buffer<std::uint8_t>& band_buffer =
+        holdings.allocate_band_buffer(8 * static_cast<std::size_t>(raster_width) + 8);
+    if (!band_buffer) {
+        // The job has started: it ends as after a failed band.
+        holdings.after_failed_band();
+        raise_error(MSG_MEMORY_ALLOCATION, source_file, L"band_buffer", revision::raster);
+    }
 
     Band_Data_Record data{band_width * 4, band_buffer.get()};
     Zero_Record zero{};
     auto send = [&](std::int32_t top, std::int32_t rows) {
         Band_Size_Record size{0, 0, band_width, rows};
         Band_Rectangle rectangle{0, top, band_width, top + rows};
-        if (int code = module.band_out(handle, &size, &data, 0, &rectangle, &zero)) fail_band(code, MSG_JOB_FAILURE, nullptr);
+        if (int band_code = module.band_out(handle, &size, &data, 0, &rectangle, &zero)) {
+            holdings.after_failed_band();
+            raise_job_error(band_code);
+        }
     };
     std::int32_t top = 0;
     bool waiting = false, ran_to_end = true;
@@ -214,9 +299,6 @@ void RASTER_Driver::end_picture() {
     }
     if (ran_to_end && waiting) send(raster_height - y_offset - 1, 1);
 
-    band_buffer = Host_Buffer<std::uint8_t>();
-    module.terminate_page(handle);
-    module.destroy_job(handle);
-    module.free();
-    finish();
+    holdings.end_job(handle);
+    holdings.final_clean_up();
 }

@@ -5,10 +5,10 @@
 
 #include <devmodel9.h>
 #include <marlo9_device.h>
+#include <windows.h>
 
 #include <cstdint>
 
-#include "exports.h"
 #include "raster_buffer.h"
 
 struct Job_Media_Block;
@@ -73,7 +73,7 @@ public:
     std::int32_t resolution = 0;
     std::uint32_t background_color = 0;
     Image_Format image_format;
-    std::int32_t color_system = 0;
+    std::int32_t color_system = MX_Color_Indexed;
     MX_Palette palette;
     float printable_area[4] = {0, 0, 0, 0};  // x min, x max, y min, y max in pixels
     std::int32_t raster_width = 0;
@@ -117,4 +117,4 @@ private:
 // empty folder, when it does not fit `capacity` characters with the zero.
 bool make_job_module_folder(const wchar_t* program_path, wchar_t* folder, int capacity);
 
-extern "C" KORVA_EXPORT MX_Plotter_Device_Data* MQ_Create_Plotter_Device();
+extern "C" DECLSPEC_EXPORT MX_Plotter_Device_Data* MQ_Create_Plotter_Device();

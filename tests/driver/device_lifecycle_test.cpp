@@ -16,7 +16,7 @@ TEST(DeviceLifecycle, CreatedDeviceHasItsStartValuesAndFiveActions) {
     EXPECT_EQ(device->image_serial, 1);
     EXPECT_EQ(device->image_format.kind, 3);
     EXPECT_EQ(device->image_format.color_space_flag, 1);
-    EXPECT_EQ(device->color_system, 0);
+    EXPECT_EQ(device->color_system, MX_Color_Indexed);
     EXPECT_EQ(device->page_image.image(), nullptr);
     EXPECT_FALSE(device->standard_actions());
 

@@ -94,7 +94,7 @@ TEST(PageSetupResolution, SelectsDotRoutineSettingsAndPrintValues) {
     EXPECT_EQ(device->action(87).routine, mx_action_routine(&raster_plotter_draw_over400dpi_dci_dot));
     EXPECT_EQ(device->first_renderer_options().pattern_scale(), 360.0f);
     EXPECT_FALSE(device->plotter_options().fat_dots_as_squares());
-    EXPECT_EQ(device->first_renderer_options().color_system(), 1);
+    EXPECT_EQ(device->first_renderer_options().color_system(), MX_Color_RGB);
     EXPECT_EQ(device->ink_density, 50);
     EXPECT_EQ(device->cut_adjust, 2);
 

@@ -19,8 +19,8 @@ TEST(Palette, IndexedSystemWithoutBackgroundStartsWithOpaqueBlackCubeAndGreyRamp
     Host_Definition host;
     host.select(entry_indexed, at_360);
     auto device = device_for(host);
-    EXPECT_EQ(device->color_system, 0);
-    EXPECT_EQ(device->first_renderer_options().color_system(), 0);
+    EXPECT_EQ(device->color_system, MX_Color_Indexed);
+    EXPECT_EQ(device->first_renderer_options().color_system(), MX_Color_Indexed);
     const MX_Palette& palette = device->palette;
     EXPECT_EQ(palette.entry(0), bgra(0, 0, 0));
     EXPECT_EQ(palette.entry(1), bgra(0, 0, 0));      // the cube's first colour
@@ -61,7 +61,7 @@ TEST(Palette, RgbSystemLeavesThePaletteAndInstallsOnlyItsAction) {
     renderers.entry_for_write(3) = bgra(1, 2, 3);
     device->second_renderer_options().set_palette(renderers);
     device->set_plotter_definition(host.definition);
-    EXPECT_EQ(device->color_system, 1);
+    EXPECT_EQ(device->color_system, MX_Color_RGB);
     for (int i = 0; i < 256; ++i) ASSERT_EQ(device->palette.entry(i), MX_Palette_Color{}) << i;
     EXPECT_TRUE(device->second_renderer_options().palette().shares_data_with(renderers));
     EXPECT_EQ(device_state::color_table[5].red, 1);
@@ -79,7 +79,7 @@ TEST(Palette, BitonalSystemKeepsTheCubeEntriesAndTheColourTable) {
     Host_Definition bitonal;
     bitonal.select(entry_bitonal, at_360).long_item(item_back_color, 0xFFFFFF);
     device->set_plotter_definition(bitonal.definition);
-    EXPECT_EQ(device->color_system, 2);
+    EXPECT_EQ(device->color_system, MX_Color_Bitonal);
     EXPECT_EQ(device->palette.entry(0), bgra(255, 255, 255));
     EXPECT_EQ(device->palette.entry(100), cube_entry);
     EXPECT_EQ(device->palette.entry(230), bgra(91, 91, 91));

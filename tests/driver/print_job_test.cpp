@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <command_stream.h>
+#include <win32_test.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cwchar>
 #include <filesystem>
+#include <functional>
+#include <ostream>
 #include <string>
 
 #include "device_fixture.h"
@@ -229,6 +232,129 @@ TEST_F(PrintJob, TwoShortWritesMakeOneReportAndNothingMoreIsWritten) {
     // The output ends inside the job: what was written before the short write and half of it.
     EXPECT_EQ(plot_size(), device->m_plotter_io->bytes_written());
     EXPECT_THROW(decoded(), korva_stream::Stream_Error);
+}
+
+// An output channel that notes, when the job closes it, what the job still holds: each way out
+// of the job gives its holdings back in its own order around the close.
+struct Held_At_Close {
+    bool progress = false;
+    bool page_image = false;
+    bool module = false;
+    bool band_buffer = false;
+    bool page_and_job_ended = false;  // TerminatePage and DestroyJob ran
+};
+
+bool operator==(const Held_At_Close& a, const Held_At_Close& b) {
+    return a.progress == b.progress && a.page_image == b.page_image && a.module == b.module &&
+           a.band_buffer == b.band_buffer && a.page_and_job_ended == b.page_and_job_ended;
+}
+
+void PrintTo(const Held_At_Close& held, std::ostream* out) {
+    *out << "{progress " << held.progress << ", page image " << held.page_image << ", module " << held.module
+         << ", band buffer " << held.band_buffer << ", page and job ended " << held.page_and_job_ended << "}";
+}
+
+class Watched_Plotter_IO : public MX_Plotter_IO {
+public:
+    Watched_Plotter_IO(MX_Smart_Pointer<MX_Error_Handler> handler, std::function<void()> at_close)
+        : MX_Plotter_IO(handler), m_at_close(std::move(at_close)) {}
+    void close() override {
+        if (is_open()) m_at_close();
+        MX_Plotter_IO::close();
+    }
+
+private:
+    std::function<void()> m_at_close;
+};
+
+struct WayOut {
+    const char* name;
+    const char* failing_call;  // null: none
+    int failing_code;
+    bool no_band_buffer;
+    Held_At_Close held;
+};
+
+void PrintTo(const WayOut& way, std::ostream* out) { *out << way.name; }
+
+class PrintJobWayOut : public PrintJob, public testing::WithParamInterface<WayOut> {
+protected:
+    // The device's output channel becomes one that notes the holdings at its close.
+    void watch_the_close() {
+        const HMODULE module = GetModuleHandleW((std::wstring(device_state::job_module_folder) + L"K_RJOB12.DLL").c_str());
+        auto* io = new Watched_Plotter_IO(device->m_plotter_io->get_error_handler(), [this, module] {
+            held.progress = device->progress_object != nullptr;
+            held.page_image = device->page_image.image() != nullptr;
+            held.module = win32_test::module_references(module) > 1;  // the probe holds one
+            held.page_and_job_ended = probe->calls("TerminatePage") == 1 && probe->calls("DestroyJob") == 1;
+            live_at_close = mx_test::live_allocations();
+        });
+        ASSERT_NE(io, nullptr);
+        io->set_plotter_definition_io(device->m_plotter_io->plotter_definition());
+        device->m_plotter_io = io;
+    }
+
+    Held_At_Close held;
+    long live_at_close = 0;
+};
+
+TEST_P(PrintJobWayOut, GivesItsHoldingsBackInItsOwnOrderAroundTheClose) {
+    const WayOut& way = GetParam();
+    prepare(entry_rgb, 16, 4);
+    watch_the_close();
+    begin();
+    draw_something();
+    if (way.failing_call) probe->fail(way.failing_call, way.failing_code);
+    // The band buffer is the job's only allocation from the host allocator.
+    if (way.no_band_buffer) mx_test::fail_allocation(1);
+    const bool fails = way.failing_call || way.no_band_buffer;
+    try {
+        device->end_picture();
+        EXPECT_FALSE(fails) << "no error";
+    } catch (const MX_Error&) {
+        EXPECT_TRUE(fails);
+    }
+    mx_test::fail_allocation(0);
+    // The band buffer is the only host storage the job gives back after the close.
+    held.band_buffer = live_at_close - mx_test::live_allocations() == 1;
+    EXPECT_EQ(held, way.held);
+    expect_cleaned_up();
+    EXPECT_EQ(device->m_plotter_io->close_count(), 1);
+    EXPECT_EQ(win32_test::module_references(GetModuleHandleW(
+                  (std::wstring(device_state::job_module_folder) + L"K_RJOB12.DLL").c_str())),
+              1);
+}
+
+// When the channel closes: after a job's end, the page and the job are ended, the band buffer and
+// the module gone, and the progress object and the page image still held; after a failed start,
+// only the module is left; after a failed band, the module, page image and band buffer.
+INSTANTIATE_TEST_SUITE_P(
+    Ways, PrintJobWayOut,
+    testing::Values(WayOut{"JobEnd", nullptr, 0, false, {true, true, false, false, true}},
+                    WayOut{"FailedInitJob", "InitJob", -5, false, {false, false, true, false, false}},
+                    WayOut{"FailedInitPage", "InitPage", -2, false, {false, false, true, false, false}},
+                    WayOut{"FailedBand", "BandOut", -15, false, {false, true, true, true, false}},
+                    WayOut{"NoBandBuffer", nullptr, 0, true, {false, true, true, false, false}}),
+    [](const testing::TestParamInfo<WayOut>& info) { return std::string(info.param.name); });
+
+TEST_F(PrintJob, NoBandBufferIsError100NamingTheSourceFileAndTheBuffer) {
+    prepare(entry_rgb, 16, 4);
+    begin();
+    draw_something();
+    mx_test::fail_allocation(1);
+    try {
+        device->end_picture();
+        FAIL() << "no error";
+    } catch (const MX_Error& error) {
+        EXPECT_EQ(error.message_number(), 100);
+        EXPECT_STREQ(error.text1(), L".\\RASTER");
+        EXPECT_STREQ(error.text2(), L"band_buffer");
+        EXPECT_EQ(error.message_text(), L"INTERNAL ERROR - Memory allocation");
+    }
+    mx_test::fail_allocation(0);
+    EXPECT_EQ(probe->calls("BandOut"), 0);
+    EXPECT_EQ(probe->calls("DestroyJob"), 0);
+    expect_cleaned_up();
 }
 
 struct GreyCase {

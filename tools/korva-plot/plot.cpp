@@ -75,7 +75,7 @@ void check_options(const Plot_Options& options) {
 // What the configuration selected, as the renderer needs it.
 struct Selection {
     double dpi = 0;
-    int color_system = 0;
+    int color_system = MX_Color_Indexed;
 };
 
 void select_media(MX_Plotter_Capabilities& capabilities, MX_Plotter_Configuration& configuration,

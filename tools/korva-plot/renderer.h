@@ -15,7 +15,7 @@ namespace korva_plot {
 
 struct Render_Settings {
     double dpi = 360;      // device points per inch, in both directions
-    int color_system = 1;  // MX_Color_Indexed, MX_Color_RGB or MX_Color_Bitonal
+    int color_system = MX_Color_RGB;
     MX_Palette palette;    // the device's palette: the colour index of a colour is chosen in it
 };
 

@@ -210,9 +210,6 @@ DEVMODEL9_EMPTY_OBJECT(MX_InitTerm_Configuration)
 // Resolution / colour / memory
 // ---------------------------------------------------------------------------------------------
 
-// Colour systems of an entry.
-enum { MX_Color_Indexed = 0, MX_Color_RGB = 1, MX_Color_Bitonal = 2 };
-
 // One resolution: dots per inch across (x) and along (y) the paper.
 class DEVMODEL_API MX_Resolution : public MX_Counted {
 public:

@@ -1,6 +1,6 @@
 // Host graphics library (marlo9): objects and allocator, counted objects and the reference pool,
-// smart pointer, wide string, the host exceptions and the palette. The renderer side (device
-// bases, options, drawing actions, colour cube) is in marlo9_device.h.
+// smart pointer, wide string, the host exceptions, the colour systems and the palette. The
+// renderer side (device bases, options, drawing actions, colour cube) is in marlo9_device.h.
 #pragma once
 
 #include <windows.h>
@@ -189,6 +189,9 @@ public:
     using MX_Exception::MX_Exception;
     int severity() const override;
 };
+
+// Colour systems, of the renderer and of a plotter's resolution/colour/memory entries.
+enum { MX_Color_Indexed = 0, MX_Color_RGB = 1, MX_Color_Bitonal = 2 };
 
 // A palette colour as the host stores it: blue in the lowest byte, then green, red and alpha.
 struct MX_Palette_Color {

@@ -56,7 +56,7 @@ public:
     int window_height() const noexcept { return m_window_height; }
     void set_pattern_scale(float scale) noexcept { m_pattern_scale = scale; }
     float pattern_scale() const noexcept { return m_pattern_scale; }
-    // 0 indexed 8-bit, 1 RGB 32-bit, 2 bitonal.
+    // MX_Color_Indexed (8-bit), MX_Color_RGB (32-bit) or MX_Color_Bitonal.
     void set_color_system(int system) noexcept { m_color_system = system; }
     int color_system() const noexcept { return m_color_system; }
     void set_bitonal_format(int format) noexcept { m_bitonal_format = format; }
@@ -69,7 +69,7 @@ private:
     float m_pixel_aspect = 1.0f;
     int m_window_x = 0, m_window_y = 0, m_window_width = 0, m_window_height = 0;
     float m_pattern_scale = 1.0f;
-    int m_color_system = 0;
+    int m_color_system = MX_Color_Indexed;
     int m_bitonal_format = 1;
     MX_Palette m_palette;
 };

@@ -58,7 +58,7 @@ void draw_picture(MX_Renderer_Data* device, const MX_Rendition& rendition, const
     const std::size_t pixels = width * height;
     MX_Renderer_Data* owner = nullptr;
     switch (device->first_renderer_options().color_system()) {
-        case 0: {
+        case MX_Color_Indexed: {
             auto* routine = installed<MX_Index8_Image_Action>(device, mx_action::index8_image, owner);
             if (!routine) return;
             unsigned char entries[3 * MX_Palette::size];
@@ -72,7 +72,7 @@ void draw_picture(MX_Renderer_Data* device, const MX_Rendition& rendition, const
             routine(owner, rendition, start, end, static_cast<int>(width), rows.get());
             return;
         }
-        case 1: {
+        case MX_Color_RGB: {
             auto* routine = installed<MX_RGB32_Image_Action>(device, mx_action::rgb32_image, owner);
             if (!routine) return;
             auto rows = allocate_zeroed<std::uint32_t>(pixels);
@@ -82,7 +82,7 @@ void draw_picture(MX_Renderer_Data* device, const MX_Rendition& rendition, const
             routine(owner, rendition, start, end, static_cast<int>(width * 4), rows.get());
             return;
         }
-        case 2: {
+        case MX_Color_Bitonal: {
             const int format = device->first_renderer_options().bitonal_format();
             if (!known_format(format)) return;
             auto* routine = installed<MX_Bitonal_Image_Action>(device, mx_action::bitonal_image, owner);

@@ -1,5 +1,5 @@
-// Test hooks of the Windows stand-in: the process-wide log of message boxes and the answer that
-// a message box gives.
+// Test hooks of the Windows stand-in: the process-wide log of message boxes, the answer that a
+// message box gives, and the references a loaded module holds.
 #pragma once
 
 #include <windows.h>
@@ -26,5 +26,8 @@ WIN32_API void set_message_box_echo(bool on);
 
 // Answers the message boxes from now on; an empty handler restores the default answer IDOK.
 WIN32_API void set_message_box_handler(std::function<int(const message_box_record&)> handler);
+
+// The LoadLibraryW references that keep a module loaded; 0 when the handle is no loaded module.
+WIN32_API long module_references(HMODULE module);
 
 }  // namespace win32_test

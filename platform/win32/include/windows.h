@@ -11,6 +11,10 @@
 
 #define WIN32_API __attribute__((visibility("default")))
 
+// Marks what a module exports, where the Windows compiler takes __declspec(dllexport): a module
+// built with hidden visibility exports these and nothing else.
+#define DECLSPEC_EXPORT __attribute__((visibility("default")))
+
 typedef int BOOL;
 typedef unsigned char BYTE;
 typedef uint16_t WORD;

@@ -3,6 +3,7 @@
 #include "module_record.h"
 
 #include <win32_platform.h>
+#include <win32_test.h>
 
 #include <dlfcn.h>
 #include <limits.h>
@@ -253,3 +254,15 @@ DWORD WINAPI GetModuleFileNameW(HMODULE module, LPWSTR buffer, DWORD size) {
 }
 
 }  // extern "C"
+
+namespace win32_test {
+
+long module_references(HMODULE module) {
+    if (!module) return 0;
+    registry& r = modules();
+    std::lock_guard<std::recursive_mutex> guard(r.lock);
+    const HINSTANCE__* record = win32_internal::module_record(module);
+    return record ? record->count : 0;
+}
+
+}  // namespace win32_test

@@ -126,7 +126,7 @@ TEST(RendererOptions, KeepWhatTheyAreGiven) {
     options.set_window_origin(-3, 4);
     options.set_window_size(32767, 100);
     options.set_pattern_scale(180.0f);
-    options.set_color_system(2);
+    options.set_color_system(MX_Color_Bitonal);
     options.set_bitonal_format(3);
     EXPECT_EQ(options.buffer_depth(), 8);
     EXPECT_EQ(options.pixel_aspect(), 1.25f);
@@ -135,7 +135,7 @@ TEST(RendererOptions, KeepWhatTheyAreGiven) {
     EXPECT_EQ(options.window_width(), 32767);
     EXPECT_EQ(options.window_height(), 100);
     EXPECT_EQ(options.pattern_scale(), 180.0f);
-    EXPECT_EQ(options.color_system(), 2);
+    EXPECT_EQ(options.color_system(), MX_Color_Bitonal);
     EXPECT_EQ(options.bitonal_format(), 3);
 }
 
@@ -162,11 +162,11 @@ TEST(PlotterOptions, FatDotsAsSquaresFollowsTheSetter) {
 
 TEST(DeviceBases, FirstAndSecondRendererOptionsAreDistinctAndTheHostAnswersWithTheFirst) {
     Test_Device device;
-    device.first_renderer_options().set_color_system(1);
-    device.second_renderer_options().set_color_system(2);
+    device.first_renderer_options().set_color_system(MX_Color_RGB);
+    device.second_renderer_options().set_color_system(MX_Color_Bitonal);
     EXPECT_EQ(device.renderer_options(), &device.first_renderer_options());
-    EXPECT_EQ(device.renderer_options()->color_system(), 1);
-    EXPECT_EQ(device.second_renderer_options().color_system(), 2);
+    EXPECT_EQ(device.renderer_options()->color_system(), MX_Color_RGB);
+    EXPECT_EQ(device.second_renderer_options().color_system(), MX_Color_Bitonal);
     EXPECT_NE(device.option_table(), nullptr);
 }
 

@@ -468,7 +468,7 @@ TEST_P(ImageConversionBySystem, SharedImageBecomesOneCallWithRowsOfTheDevicesSys
     EXPECT_EQ(call.end.z, 1);
     EXPECT_EQ(call.row_pitch, c.row_pitch);
     EXPECT_EQ(call.bytes, c.rows);
-    if (c.color_system == 2) {
+    if (c.color_system == MX_Color_Bitonal) {
         EXPECT_EQ(call.format, c.bitonal_format);
     }
 }
@@ -476,16 +476,16 @@ TEST_P(ImageConversionBySystem, SharedImageBecomesOneCallWithRowsOfTheDevicesSys
 INSTANTIATE_TEST_SUITE_P(
     Systems, ImageConversionBySystem,
     ::testing::Values(
-        System_Case{"rgb", 1, 1, mx_action::rgb32_image, 12, bytes_of({red, white, near_blue, black, red, white})},
+        System_Case{"rgb", MX_Color_RGB, 1, mx_action::rgb32_image, 12, bytes_of({red, white, near_blue, black, red, white})},
         // Nearest entries: red 2, white 1, near blue 3 (blue), black 0 (the lowest of the blacks).
-        System_Case{"indexed", 0, 1, mx_action::index8_image, 3, {2, 1, 3, 0, 2, 1}},
-        System_Case{"bitonal_lit_on_black", 2, 1, mx_action::bitonal_image, 4, {0xE0, 0, 0, 0, 0x60, 0, 0, 0}},
-        System_Case{"bitonal_black_on_white", 2, 3, mx_action::bitonal_image, 4, {0x00, 0, 0, 0, 0x80, 0, 0, 0}}),
+        System_Case{"indexed", MX_Color_Indexed, 1, mx_action::index8_image, 3, {2, 1, 3, 0, 2, 1}},
+        System_Case{"bitonal_lit_on_black", MX_Color_Bitonal, 1, mx_action::bitonal_image, 4, {0xE0, 0, 0, 0, 0x60, 0, 0, 0}},
+        System_Case{"bitonal_black_on_white", MX_Color_Bitonal, 3, mx_action::bitonal_image, 4, {0x00, 0, 0, 0, 0x80, 0, 0, 0}}),
     [](const ::testing::TestParamInfo<System_Case>& info) { return std::string(info.param.name); });
 
 TEST(ImageConversion, BitonalAndTrueColourImagesShowTheirColours) {
     Test_Device device;
-    device.first_renderer_options().set_color_system(1);
+    device.first_renderer_options().set_color_system(MX_Color_RGB);
     MX_Rendition rendition;
     MX_Shared_Image bits(3, 1, 1);  // default palette: 0 black, 1 white
     bits.set_pixel(0, 0, 1);
@@ -509,13 +509,13 @@ TEST(ImageConversion, NothingIsDrawnForAnUnknownSystemOrFormatAMissingActionOrNo
     EXPECT_TRUE(unknown_system.images.empty());
 
     Test_Device unknown_format;
-    unknown_format.first_renderer_options().set_color_system(2);
+    unknown_format.first_renderer_options().set_color_system(MX_Color_Bitonal);
     unknown_format.first_renderer_options().set_bitonal_format(2);
     MQ_Standard_Draw_DCI_Image(&unknown_format, rendition, MX_DCI_Point{}, image.get());
     EXPECT_TRUE(unknown_format.images.empty());
 
     Test_Device no_action;
-    no_action.first_renderer_options().set_color_system(1);
+    no_action.first_renderer_options().set_color_system(MX_Color_RGB);
     no_action.set_action(mx_action::rgb32_image, nullptr, nullptr, 0, false);
     MQ_Standard_Draw_DCI_Image(&no_action, rendition, MX_DCI_Point{}, image.get());
     MX_Shared_Image invalid(3, 2, 24);
@@ -529,7 +529,7 @@ TEST(BitonalImage, RowsOfTheOtherFormatAreInvertedForTheRenderersFormat) {
     // of the source has padding the helper must step over.
     const unsigned char rows[] = {0xA0, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0x60, 0xEE};
     Test_Device device;
-    device.first_renderer_options().set_color_system(2);
+    device.first_renderer_options().set_color_system(MX_Color_Bitonal);
     device.first_renderer_options().set_bitonal_format(mx_bitonal_format::black_on_white);
     MX_Rendition rendition;
     MQ_Standard_Draw_DCI_Bitonal_Image(&device, rendition, MX_DCI_Point{2, 5, 0}, MX_DCI_Point{5, 4, 0}, 6, rows,
@@ -546,7 +546,7 @@ TEST(BitonalImage, RowsOfTheOtherFormatAreInvertedForTheRenderersFormat) {
 TEST(BitonalImage, RowsBecomeColoursInOtherSystemsAndAnUnknownFormatDrawsNothing) {
     const unsigned char rows[] = {0xA0};
     Test_Device device;
-    device.first_renderer_options().set_color_system(1);
+    device.first_renderer_options().set_color_system(MX_Color_RGB);
     MX_Rendition rendition;
     MQ_Standard_Draw_DCI_Bitonal_Image(&device, rendition, MX_DCI_Point{0, 0, 0}, MX_DCI_Point{3, 0, 0}, 1, rows,
                                        mx_bitonal_format::lit_on_black);

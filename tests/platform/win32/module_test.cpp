@@ -1,6 +1,7 @@
 // Loading and freeing modules: DllMain calls and their order, reference counts, refusal, the
 // own-module rule, symbol lookup and module handles.
 #include <windows.h>
+#include <win32_test.h>
 
 #include <gtest/gtest.h>
 
@@ -22,14 +23,17 @@ TEST(LoadLibrary, CallsDllMainOnceAndDetachesBeforeUnloadingAtTheLastFree) {
     HMODULE second = LoadLibraryW(path.c_str());
     EXPECT_EQ(second, first);
     EXPECT_EQ(fixture_log_text(), "resources:attach;") << "no second DllMain for a loaded module";
+    EXPECT_EQ(win32_test::module_references(first), 2);
 
     EXPECT_TRUE(FreeLibrary(first));
     EXPECT_EQ(fixture_log_text(), "resources:attach;");
     EXPECT_EQ(GetModuleHandleW(path.c_str()), first) << "one reference is left";
+    EXPECT_EQ(win32_test::module_references(first), 1);
 
     EXPECT_TRUE(FreeLibrary(second));
     EXPECT_EQ(fixture_log_text(), "resources:attach;resources:detach;resources:unloaded;");
     EXPECT_EQ(GetModuleHandleW(path.c_str()), nullptr);
+    EXPECT_EQ(win32_test::module_references(first), 0);
 }
 
 TEST(LoadLibrary, ReloadAfterUnloadRunsDllMainAgain) {
