@@ -13,7 +13,7 @@
 
 namespace {
 constexpr const wchar_t operation[] = L"RASTER_Driver::set_plotter_definition";
-constexpr const wchar_t source_file[] = L".\\RASTER";
+constexpr const wchar_t* source_file = source_path::raster;
 constexpr const wchar_t module_subfolder[] = L"drv\\";
 constexpr int program_path_capacity = 2048;
 constexpr std::uint32_t opaque = 0xFF000000u;

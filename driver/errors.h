@@ -13,6 +13,13 @@ inline constexpr const wchar_t rasterplcfg[] = L"$Workfile: rasterplcfg $ $Revis
 inline constexpr const wchar_t rasterpldef[] = L"$Workfile: rasterpldef $ $Revision: 24 $";
 }  // namespace revision
 
+namespace source_path {
+// The source file's path, which errors carry as one of their texts.
+inline constexpr const wchar_t raster[] = L".\\RASTER";
+inline constexpr const wchar_t rasterplcfg[] = L".\\rasterplcfg";
+inline constexpr const wchar_t rasterpldef[] = L".\\rasterpldef";
+}  // namespace source_path
+
 // Message numbers of the resource module's string table.
 enum Message_Number : int {
     MSG_MEMORY_ALLOCATION = 100,

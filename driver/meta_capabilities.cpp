@@ -13,7 +13,7 @@
 #include "owned.h"
 
 namespace {
-constexpr const wchar_t source_file[] = L".\\rasterpldef";
+constexpr const wchar_t* source_file = source_path::rasterpldef;
 constexpr const wchar_t operation[] = L"MX_RASTER_Plotter_Definition::initMetaCaps";
 constexpr const wchar_t driver_version[] = L"1.00";
 constexpr const wchar_t manufacturer[] = L"KORVA";

@@ -13,7 +13,7 @@
 
 namespace {
 constexpr const wchar_t operation[] = L"RASTER_Driver::establish_configuration";
-constexpr const wchar_t source_file[] = L".\\RASTER";
+constexpr const wchar_t* source_file = source_path::raster;
 constexpr unsigned char millimetres = 1;
 constexpr double millimetres_per_inch = static_cast<double>(25.4f);  // the single-precision constant
 constexpr std::int32_t other_units_resolution = 100;

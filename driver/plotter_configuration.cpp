@@ -6,7 +6,7 @@
 
 namespace {
 constexpr const wchar_t constructor_name[] = L"MX_RASTER_Plotter_Configuration::MX_RASTER_Plotter_Configuration";
-constexpr const wchar_t source_file[] = L".\\rasterplcfg";
+constexpr const wchar_t* source_file = source_path::rasterplcfg;
 }  // namespace
 
 MX_RASTER_Plotter_Configuration::MX_RASTER_Plotter_Configuration() {

@@ -9,7 +9,7 @@
 #include "plotter_configuration.h"
 
 namespace {
-constexpr const wchar_t source_file[] = L".\\rasterpldef";
+constexpr const wchar_t* source_file = source_path::rasterpldef;
 constexpr const wchar_t help_file[] = L"drv_korva_tr4410_en.chm";
 constexpr const wchar_t help_topic[] = L"html/menu01";
 constexpr const wchar_t shoebox_folder[] = L"c:\\";

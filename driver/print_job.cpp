@@ -15,7 +15,7 @@
 
 namespace {
 constexpr const wchar_t operation[] = L"RASTER_Driver::end_picture";
-constexpr const wchar_t source_file[] = L".\\RASTER";
+constexpr const wchar_t* source_file = source_path::raster;
 constexpr const wchar_t job_module_name[] = L"K_RJOB12.DLL";
 
 using Init_Job = int (*)(std::int32_t* handle, Job_Media_Block* media, Job_Module_Block* module);

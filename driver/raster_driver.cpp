@@ -9,7 +9,7 @@
 #include "plotter_definition.h"
 
 namespace {
-constexpr const wchar_t source_file[] = L".\\RASTER";
+constexpr const wchar_t* source_file = source_path::raster;
 constexpr int standard_buffer_depth = 8;
 constexpr int window_extent = 32767;
 

@@ -34,11 +34,13 @@ Host_Definition::Host_Definition() : handler(new MX_Error_Handler) {
     for (const wchar_t* source : {L"P0", L"P1", L"P2"}) sizes_offered->add_source(source);
 
     auto rcm = capabilities->get_res_color_mem_capabilities();
+    constexpr int unknown_color_system = 3;  // no device knows it
     const struct {
         const wchar_t* name;
         int system, value;
-    } entries[] = {{L"RGB_Color", 1, 4}, {L"Indexed_Color", 0, 256}, {L"Grayscale", 0, -256},
-                   {L"Monochrome", 2, -2}, {L"Grey_RGB", 1, -4}, {L"Unknown", 3, 256}};
+    } entries[] = {{L"RGB_Color", MX_Color_RGB, 4},        {L"Indexed_Color", MX_Color_Indexed, 256},
+                   {L"Grayscale", MX_Color_Indexed, -256}, {L"Monochrome", MX_Color_Bitonal, -2},
+                   {L"Grey_RGB", MX_Color_RGB, -4},        {L"Unknown", unknown_color_system, 256}};
     for (const auto& e : entries) {
         auto entry = rcm->add_entry(e.name, e.system, e.value);
         entry->add_resolution(360.0f, 360.0f);

@@ -9,11 +9,11 @@ namespace test_support {
 
 // Entries of the device description, by index.
 enum Test_Entry : int {
-    entry_rgb = 0,        // colour system 1
-    entry_indexed = 1,    // colour system 0
-    entry_grey = 2,       // colour system 0, negative colour value
-    entry_bitonal = 3,    // colour system 2
-    entry_grey_rgb = 4,   // colour system 1, negative colour value
+    entry_rgb = 0,        // MX_Color_RGB
+    entry_indexed = 1,    // MX_Color_Indexed
+    entry_grey = 2,       // MX_Color_Indexed, negative colour value
+    entry_bitonal = 3,    // MX_Color_Bitonal
+    entry_grey_rgb = 4,   // MX_Color_RGB, negative colour value
     entry_unknown = 5,    // colour system 3 (no such system)
 };
 enum Test_Resolution : int { at_360 = 0, at_720 = 1 };
