@@ -32,9 +32,9 @@ std::string dump_of_tables() {
         for (int source = 0; source < 3; ++source) {
             const Paper_Table* table = paper_table(device_id, source);
             for (int i = 0; i < table->count; ++i) {
-                const Paper_Geometry& p = table->papers[i];
+                const Paper_Geometry& p = table->entries[i].paper;
                 out << device_id << ' ' << source_names[source] << ' ' << i << " | "
-                    << ascii(table->host_names[i]) << " | " << ascii(p.name) << " | " << p.paper_code << " | "
+                    << ascii(table->entries[i].host_name) << " | " << ascii(p.name) << " | " << p.paper_code << " | "
                     << p.width << " x " << p.height << " | " << p.printable_width << " x " << p.printable_height
                     << '\n';
             }
