@@ -15,8 +15,6 @@ constexpr const wchar_t* source_names[3] = {L"P0", L"P1", L"P2"};
 constexpr wchar_t user_prefix[] = L"User-";
 
 // Per paper source (roll, save roll, sheet), at 360 dpi where the value is a length.
-constexpr std::int32_t side_margins = 84;
-constexpr std::int32_t length_margins[3] = {84, 0, 240};
 constexpr std::int32_t top_margins[3] = {42, 0, 42};
 constexpr std::uint32_t paper_flags[3] = {0x80000000u, 0x80000801u, 0x80000000u};
 constexpr bool takes_roll_flag[3] = {true, true, false};
@@ -58,7 +56,7 @@ void RASTER_Driver::read_paper_size() {
     if (!table) return;
     // A prefix test, so that names with more text behind a listed one are recognised.
     for (int position = 0; position < table->count; ++position) {
-        const wchar_t* entry = table->host_names[position];
+        const wchar_t* entry = table->entries[position].host_name;
         const std::size_t length = std::wcslen(entry);
         if (name.size() >= length && name.compare(0, length, entry) == 0) paper_index = position;
     }
@@ -72,7 +70,7 @@ void RASTER_Driver::read_copies() {
 void RASTER_Driver::compute_paper_geometry(float x_extent, float y_extent, int roll_flag, Job_Media_Block& block) {
     const Paper_Table* table = paper_table(device_id, paper_source);
     if (!table || paper_index < 0 || paper_index >= table->count) return;
-    const Paper_Geometry& paper = table->papers[paper_index];
+    const Paper_Geometry& paper = table->entries[paper_index].paper;
     const int source = paper_source;
 
     if (resolution == 360 || resolution == 720) {
@@ -82,8 +80,8 @@ void RASTER_Driver::compute_paper_geometry(float x_extent, float y_extent, int r
         if (std::wcscmp(paper.name, user_defined_paper) == 0) {
             printable_width = millimetres_to_dots(x_extent, resolution);
             printable_height = millimetres_to_dots(y_extent, resolution);
-            width = printable_width + side_margins * scale;
-            height = printable_height + length_margins[source] * scale;
+            width = printable_width + paper_side_margins * scale;
+            height = printable_height + paper_length_margins[source] * scale;
         } else {
             width = paper.width * scale;
             height = paper.height * scale;

@@ -60,15 +60,15 @@ TEST(PaperTables, EveryTableHasItsLengthAndEndsWithUserDefined) {
         const Paper_Table* table = paper_table(c.device_id, c.source);
         ASSERT_NE(table, nullptr);
         ASSERT_EQ(table->count, c.count);
-        const Paper_Geometry& last = table->papers[c.count - 1];
-        EXPECT_STREQ(table->host_names[c.count - 1], L"UserDefined");
+        const Paper_Geometry& last = table->entries[c.count - 1].paper;
+        EXPECT_STREQ(table->entries[c.count - 1].host_name, L"UserDefined");
         EXPECT_STREQ(last.name, L"UserDefined");
         EXPECT_EQ(last.paper_code, 256);
         EXPECT_EQ(last.width, 0);
         EXPECT_EQ(last.height, 0);
         EXPECT_EQ(last.printable_width, 0);
         EXPECT_EQ(last.printable_height, 0);
-        for (int i = 0; i < c.count - 1; ++i) EXPECT_STRNE(table->papers[i].name, L"UserDefined") << i;
+        for (int i = 0; i < c.count - 1; ++i) EXPECT_STRNE(table->entries[i].paper.name, L"UserDefined") << i;
     }
 }
 
@@ -76,10 +76,10 @@ TEST(PaperTables, DisplayNamesAreTheHostNamesWithBlanks) {
     for (const Table_Case& c : table_cases) {
         const Paper_Table* table = paper_table(c.device_id, c.source);
         for (int i = 0; i < table->count; ++i) {
-            std::wstring expected = table->host_names[i];
+            std::wstring expected = table->entries[i].host_name;
             for (wchar_t& ch : expected)
                 if (ch == L'_') ch = L' ';
-            EXPECT_EQ(std::wstring(table->papers[i].name), expected) << narrow(table->host_names[i]);
+            EXPECT_EQ(std::wstring(table->entries[i].paper.name), expected) << narrow(table->entries[i].host_name);
         }
     }
 }
@@ -89,7 +89,7 @@ TEST(PaperTables, EveryRecordFollowsTheSizeAndMarginRules) {
     for (const Table_Case& c : table_cases) {
         const Paper_Table* table = paper_table(c.device_id, c.source);
         for (int i = 0; i < table->count - 1; ++i) {
-            const Paper_Geometry& paper = table->papers[i];
+            const Paper_Geometry& paper = table->entries[i].paper;
             const std::wstring name = paper.name;
             SCOPED_TRACE(narrow(name));
             // Roll names end in the orientation; the other sources have none.
@@ -117,9 +117,9 @@ TEST(PaperTables, ASizeInBothVariantsHasTheSameRecord) {
         const Paper_Table* second = paper_table(1, source);
         for (int i = 0; i < first->count; ++i) {
             for (int j = 0; j < second->count; ++j) {
-                if (std::wcscmp(first->host_names[i], second->host_names[j]) != 0) continue;
+                if (std::wcscmp(first->entries[i].host_name, second->entries[j].host_name) != 0) continue;
                 ++shared;
-                const Paper_Geometry &a = first->papers[i], &b = second->papers[j];
+                const Paper_Geometry &a = first->entries[i].paper, &b = second->entries[j].paper;
                 EXPECT_STREQ(a.name, b.name);
                 EXPECT_EQ(a.paper_code, b.paper_code) << narrow(a.name);
                 EXPECT_EQ(a.width, b.width) << narrow(a.name);
@@ -139,8 +139,10 @@ TEST(PaperTables, NoEntryOfAListBeginsWithAnother) {
         for (int i = 0; i < table->count; ++i)
             for (int j = 0; j < table->count; ++j)
                 if (i != j) {
-                    EXPECT_NE(std::wcsncmp(table->host_names[i], table->host_names[j], std::wcslen(table->host_names[j])), 0)
-                        << narrow(table->host_names[i]) << " begins with " << narrow(table->host_names[j]);
+                    const wchar_t* name = table->entries[i].host_name;
+                    const wchar_t* other = table->entries[j].host_name;
+                    EXPECT_NE(std::wcsncmp(name, other, std::wcslen(other)), 0)
+                        << narrow(name) << " begins with " << narrow(other);
                 }
     }
 }
@@ -161,7 +163,7 @@ TEST(PaperTables, SampleRecords) {
         {0, paper_save_roll, 6, 611, 7920, 12240, 7836, 12240},  // ANSI D save roll
     };
     for (const Sample& s : samples) {
-        const Paper_Geometry& paper = paper_table(s.device_id, s.source)->papers[s.position];
+        const Paper_Geometry& paper = paper_table(s.device_id, s.source)->entries[s.position].paper;
         SCOPED_TRACE(narrow(paper.name));
         EXPECT_EQ(paper.paper_code, s.paper_code);
         EXPECT_EQ(paper.width, s.width);
@@ -271,9 +273,9 @@ TEST(PaperSize, EveryListedNameGivesItsPosition) {
             device->read_paper_source();
             const Paper_Table* table = paper_table(device_id, source);
             for (int position = table->count - 1; position >= 0; --position) {
-                own_media(*device)->set_selected_size(table->host_names[position], 0, 1, 0, 1);
+                own_media(*device)->set_selected_size(table->entries[position].host_name, 0, 1, 0, 1);
                 device->read_paper_size();
-                EXPECT_EQ(device->paper_index, position) << narrow(table->host_names[position]);
+                EXPECT_EQ(device->paper_index, position) << narrow(table->entries[position].host_name);
             }
         }
     }

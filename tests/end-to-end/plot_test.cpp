@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -58,6 +59,7 @@ dot 20 5
 constexpr float page_width_mm = 30, page_height_mm = 20;
 
 using RGB = std::array<std::uint8_t, 3>;
+static_assert(sizeof(RGB) == 3, "rows of RGB are rows of bytes");
 constexpr RGB white{255, 255, 255}, black{0, 0, 0};
 
 // How the page prints, by colour system, as the device's row conversion gives it: RGB pixels as
@@ -116,12 +118,13 @@ public:
 
     // The picture the job sends: the first band_width columns of the first rows.
     std::vector<std::uint8_t> picture(int band_width) const {
-        std::vector<std::uint8_t> rgb;
-        for (int r = 0; r < m_H; ++r)
-            for (int x = 0; x < band_width; ++x) {
-                const RGB& p = m_pixels[std::size_t(r) * std::size_t(m_W + 1) + std::size_t(x)];
-                rgb.insert(rgb.end(), p.begin(), p.end());
-            }
+        std::vector<std::uint8_t> rgb(std::size_t(m_H) * std::size_t(band_width) * 3);
+        std::uint8_t* out = rgb.data();
+        for (int r = 0; r < m_H; ++r) {
+            const RGB* row = &m_pixels[std::size_t(r) * std::size_t(m_W + 1)];
+            std::memcpy(out, row, std::size_t(band_width) * 3);
+            out += std::size_t(band_width) * 3;
+        }
         return rgb;
     }
 
@@ -208,6 +211,37 @@ void PrintTo(const Pixel_Case& c, std::ostream* os) {
     *os << c.mode << " at " << c.dpi << " dpi" << (c.background >= 0 ? " on white" : "");
 }
 
+// How a mode prints, with the background item's value (-1: no item).
+Print_Model print_model(const std::string& mode, long background) {
+    Print_Model model;
+    model.color_system = mode == "rgb" ? MX_Color_RGB : mode == "mono" ? MX_Color_Bitonal : MX_Color_Indexed;
+    model.grey = mode == "grey";
+    model.background = background >= 0 ? std::uint32_t(background) : 0;
+    model.palette = device_palette(model.background);
+    return model;
+}
+
+// The decoded picture against the drawing drawn by the reference device on a page of its size.
+void expect_reference_picture(const korva_stream::Decoded_Job& job, const std::string& drawing, int dpi,
+                              const Print_Model& model) {
+    const int width = int(job.picture.width), rows = int(job.picture.height);
+    Reference_Page reference(width, rows, dpi, model);
+    Render_Settings settings;
+    settings.dpi = dpi;
+    settings.color_system = model.color_system;
+    settings.palette = model.palette;
+    render_drawing(reference, read_drawing(drawing), settings);
+
+    const std::vector<std::uint8_t> expected = reference.picture(width);
+    ASSERT_EQ(job.picture.rgb.size(), expected.size());
+    if (job.picture.rgb == expected) return;
+    std::size_t mismatches = 0, first = 0;
+    for (std::size_t i = 0; i < expected.size(); i += 3)
+        if (!std::equal(expected.begin() + i, expected.begin() + i + 3, job.picture.rgb.begin() + i) && mismatches++ == 0)
+            first = i / 3;
+    EXPECT_EQ(mismatches, 0u) << "first at column " << first % width << ", row " << first / width;
+}
+
 class PlotPixels : public Plot, public testing::WithParamInterface<Pixel_Case> {};
 
 TEST_P(PlotPixels, DecodedPlotFileMatchesThePageDrawnByAReferenceDevice) {
@@ -221,27 +255,7 @@ TEST_P(PlotPixels, DecodedPlotFileMatchesThePageDrawnByAReferenceDevice) {
     EXPECT_EQ(width, std::lround(page_width_mm * c.dpi / 25.4));
     EXPECT_EQ(rows, std::lround(page_height_mm * c.dpi / 25.4));
     EXPECT_EQ(result.rows_sent, rows);
-
-    Print_Model model;
-    const std::string mode = c.mode;
-    model.color_system = mode == "rgb" ? MX_Color_RGB : mode == "mono" ? MX_Color_Bitonal : MX_Color_Indexed;
-    model.grey = mode == "grey";
-    model.background = c.background >= 0 ? std::uint32_t(c.background) : 0;
-    model.palette = device_palette(model.background);
-    Reference_Page reference(width, rows, c.dpi, model);
-    Render_Settings settings;
-    settings.dpi = c.dpi;
-    settings.color_system = model.color_system;
-    settings.palette = model.palette;
-    render_drawing(reference, read_drawing(options.drawing), settings);
-
-    const std::vector<std::uint8_t> expected = reference.picture(width);
-    ASSERT_EQ(job.picture.rgb.size(), expected.size());
-    std::size_t mismatches = 0, first = 0;
-    for (std::size_t i = 0; i < expected.size(); i += 3)
-        if (!std::equal(expected.begin() + i, expected.begin() + i + 3, job.picture.rgb.begin() + i) && mismatches++ == 0)
-            first = i / 3;
-    EXPECT_EQ(mismatches, 0u) << "first at column " << first % width << ", row " << first / width;
+    expect_reference_picture(job, options.drawing, c.dpi, print_model(c.mode, c.background));
     // The red rectangle (2 to 12 mm across, 2 to 8 mm up) in its place and colour, at 3, 7 mm.
     const std::size_t spot = std::size_t(rows - std::lround(7.0 * c.dpi / 25.4)) * std::size_t(width) +
                                std::size_t(std::lround(3.0 * c.dpi / 25.4));
@@ -260,6 +274,37 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(info.param.mode) + "_" + std::to_string(info.param.dpi) +
                (info.param.background >= 0 ? "_white_background" : "");
     });
+
+// A4 save roll paper at 720 dpi: the page set-up converts the printable length (297 mm) at 720 dpi
+// to 8419 rows, while the job names the paper's length as twice its 360-dpi length, 8418 dots;
+// the print-job module takes the last row, one past that length. A strip along the bottom edge
+// of the page reaches the last row.
+class PlotA4SaveRoll720 : public Plot, public testing::WithParamInterface<const char*> {};
+
+TEST_P(PlotA4SaveRoll720, WholePagePrintsOneRowPastThePapersNamedLength) {
+    Plot_Options options;
+    options.driver = built_plugin;
+    options.drawing = write_drawing(std::string(small_drawing) + "color 0 0 255\npolygon 0 0 40 0 40 0.5 0 0.5\n");
+    options.paper = "A4_Save_Roll_Paper";
+    options.mode = GetParam();
+    options.dpi = 720;
+    options.output = output;
+    const Plot_Result result = plot(options);
+
+    const korva_stream::Decoded_Job job = korva_stream::decode_stream_file(output);
+    EXPECT_EQ(job.values.media.paper_height, 8418);
+    EXPECT_EQ(job.values.media.printable_height, 8418);
+    ASSERT_EQ(job.picture.height, 8419u);
+    EXPECT_EQ(result.rows_sent, 8419);
+    const Print_Model model = print_model(GetParam(), -1);
+    expect_reference_picture(job, options.drawing, 720, model);
+    const std::size_t at = (std::size_t(job.picture.height - 1) * job.picture.width + 100) * 3;
+    const RGB last_row{job.picture.rgb[at], job.picture.rgb[at + 1], job.picture.rgb[at + 2]};
+    EXPECT_NE(last_row, model.of_empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(EachColourSystem, PlotA4SaveRoll720, testing::Values("rgb", "indexed", "grey", "mono"),
+                         [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 TEST_F(Plot, ProgressObjectShowsThePhasesAndTheRowsSent) {
     std::ostringstream display;

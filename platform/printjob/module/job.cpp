@@ -28,12 +28,14 @@ struct Job {
     Job(Output_Callback callback, uint32_t handle, const Job_Media_Block& media)
         : out(callback, int32_t(handle)),
           paper_width(media.paper_width),
-          paper_height(media.paper_height) {}
+          paper_height(media.paper_height),
+          resolution(media.resolution_y) {}
 
     Stream_Output out;
     Stage stage = Stage::started;
     int32_t paper_width;
     int32_t paper_height;
+    int32_t resolution;
     int32_t width = 0;  // of the bands; 0 before the first
     int32_t rows = 0;   // received on the page
     int32_t pages = 0;
@@ -134,7 +136,8 @@ Result band_out(uint32_t handle, const Band_Size* size, const Band_Data* data, i
     Job* job = find_job(handle);
     if (!job) return bad_handle;
     if (job->stage != Stage::page_open) return call_order;
-    const Band_Position position{job->paper_width, job->paper_height, job->width, job->rows};
+    const Band_Position position{job->paper_width, job->paper_height, job->resolution, job->width,
+                                 job->rows};
     if (Result r = check_band(size, data, reserved, rect, zero, position)) return r;
     if (!job->encoder) job->encoder = std::make_unique<Row_Encoder>(std::size_t(size->width));
 

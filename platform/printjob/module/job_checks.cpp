@@ -70,9 +70,13 @@ Result check_band(const Band_Size* size, const Band_Data* data, int32_t reserved
     if (width <= 0 || width > page.paper_width || (page.width != 0 && width != page.width))
         return unidentified;
     if (int64_t(data->row_bytes) != int64_t(width) * 4 || !data->pixels) return unidentified;
-    // The band continues where the last one ended.
+    // The band continues where the last one ended, and ends on the paper. At 720 dpi the caller
+    // names the paper's length as twice its length at 360 dpi, rounded to the dot there, which
+    // can fall one dot short of the paper itself: a band may end within that dot.
+    const int32_t length_slack = page.resolution == 720 ? 1 : 0;
     if (rect->left != 0 || rect->right != width || rect->top != page.rows ||
-        int64_t(rect->bottom) != int64_t(rect->top) + rows || rect->bottom > page.paper_height)
+        int64_t(rect->bottom) != int64_t(rect->top) + rows ||
+        int64_t(rect->bottom) > int64_t(page.paper_height) + length_slack)
         return unidentified;
     // Band pixels carry red, green, blue and a zero byte.
     for (int32_t r = 0; r < rows; ++r) {

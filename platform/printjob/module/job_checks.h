@@ -19,8 +19,9 @@ Result check_page(const Job_Page_Block* page);
 struct Band_Position {
     int32_t paper_width;
     int32_t paper_height;
-    int32_t width;  // 0 before the first band
-    int32_t rows;   // rows received
+    int32_t resolution;  // dots per inch along the paper
+    int32_t width;       // 0 before the first band
+    int32_t rows;        // rows received
 };
 Result check_band(const Band_Size* size, const Band_Data* data, int32_t reserved,
                   const Band_Rect* rect, const Zero_Record* zero, const Band_Position& page);

@@ -309,13 +309,38 @@ INSTANTIATE_TEST_SUITE_P(
                   [](Band& b, Band_Call&) { b.pixels[b.pixels.size() - 1] = 1; }}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(ProtocolTest, BandBelowThePaperIsRefused) {
-    // Paper and printable area of three rows: the second band would end on row 4.
-    for (std::size_t o : {32u, 40u, 48u}) blocks.media.i32(o, 3);
+// A page of four rows on paper of `paper_rows`: the answer to its second band, of two rows or of
+// one. At 720 dpi a band may end one row below the paper (the paper's length at 720 dpi is twice
+// a length rounded at 360 dpi).
+struct Length_Case {
+    const char* name;
+    int32_t dpi;
+    int32_t paper_rows;
+    uint32_t second_band_rows;
+    int32_t answer;
+};
+
+void PrintTo(const Length_Case& c, std::ostream* os) { *os << c.name; }
+
+class BandLength : public ProtocolTest, public testing::WithParamInterface<Length_Case> {};
+
+TEST_P(BandLength, BandEndingBelowThePaperIsRefusedBeyondTheRoundingOf720Dpi) {
+    const Length_Case& c = GetParam();
+    for (std::size_t o : {12u, 16u}) blocks.media.i32(o, c.dpi);
+    for (std::size_t o : {32u, 40u, 48u}) blocks.media.i32(o, c.paper_rows);
     start_page();
     ASSERT_EQ(band(module, handle, page, 0, 2), 0);
-    EXPECT_EQ(band(module, handle, page, 2, 2), unidentified);
-    EXPECT_EQ(band(module, handle, page, 2, 1), 0) << "a last band of one row fits";
+    EXPECT_EQ(band(module, handle, page, 2, c.second_band_rows), c.answer);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BandLength,
+    testing::Values(Length_Case{"at_720_one_row_below", 720, 3, 2, 0},
+                    Length_Case{"at_720_two_rows_below", 720, 2, 2, unidentified},
+                    Length_Case{"at_720_one_row_below_in_a_last_band", 720, 2, 1, 0},
+                    Length_Case{"at_360_one_row_below", 360, 3, 2, unidentified},
+                    Length_Case{"at_360_one_row_below_in_a_last_band", 360, 2, 1, unidentified},
+                    Length_Case{"at_360_on_the_paper", 360, 3, 1, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
