@@ -211,6 +211,7 @@ WIN32_API void _wmakepath(wchar_t* path, const wchar_t* drive, const wchar_t* di
 #define INVALID_HANDLE_VALUE ((HANDLE)(LONG_PTR)-1)
 #define INVALID_FILE_ATTRIBUTES ((DWORD)-1)
 #define INVALID_SET_FILE_POINTER ((DWORD)-1)
+#define INVALID_FILE_SIZE ((DWORD)-1)
 #define GENERIC_READ 0x80000000u
 #define GENERIC_WRITE 0x40000000u
 #define FILE_SHARE_READ 0x00000001u
@@ -240,6 +241,7 @@ WIN32_API BOOL WINAPI WriteFile(HANDLE file, LPCVOID buffer, DWORD to_write, LPD
                                 LPOVERLAPPED overlapped);
 WIN32_API DWORD WINAPI SetFilePointer(HANDLE file, LONG distance, PLONG distance_high,
                                       DWORD method);
+WIN32_API DWORD WINAPI GetFileSize(HANDLE file, LPDWORD size_high);
 WIN32_API BOOL WINAPI CloseHandle(HANDLE object);
 WIN32_API BOOL WINAPI DeleteFileW(LPCWSTR path);
 WIN32_API BOOL WINAPI CopyFileW(LPCWSTR from, LPCWSTR to, BOOL fail_if_exists);

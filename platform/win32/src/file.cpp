@@ -1,5 +1,6 @@
-// Files: _wfopen, CreateFileW with ReadFile/WriteFile/SetFilePointer/CloseHandle, DeleteFileW,
-// CopyFileW, GetFileAttributesW and GetCurrentDirectoryW. Every path is mapped to Linux first.
+// Files: _wfopen, CreateFileW with ReadFile/WriteFile/SetFilePointer/GetFileSize/CloseHandle,
+// DeleteFileW, CopyFileW, GetFileAttributesW and GetCurrentDirectoryW. Every path is mapped to
+// Linux first.
 #include <win32_platform.h>
 
 #include <errno.h>
@@ -223,6 +224,27 @@ DWORD WINAPI SetFilePointer(HANDLE file, LONG distance, PLONG distance_high, DWO
     if (distance_high) *distance_high = LONG(uint64_t(position) >> 32);
     SetLastError(ERROR_SUCCESS);
     return DWORD(uint64_t(position) & 0xFFFFFFFFu);
+}
+
+// The low 32 bits of the size; the high ones go to size_high when given. Without size_high a
+// size of 4 GiB or more cannot be told apart, as on Windows.
+DWORD WINAPI GetFileSize(HANDLE file, LPDWORD size_high) {
+    const int fd = file_descriptor(file);
+    if (fd < 0) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return INVALID_FILE_SIZE;
+    }
+    // The 64-bit call, so that a 32-bit build sizes files of 2 GiB and more too.
+    struct stat64 st;
+    if (fstat64(fd, &st) != 0) {
+        SetLastError(error_from_errno(errno));
+        return INVALID_FILE_SIZE;
+    }
+    const uint64_t size = uint64_t(st.st_size);
+    if (size_high) *size_high = DWORD(size >> 32);
+    // A low part that equals INVALID_FILE_SIZE is a size only when the error says so.
+    SetLastError(ERROR_SUCCESS);
+    return DWORD(size & 0xFFFFFFFFu);
 }
 
 BOOL WINAPI CloseHandle(HANDLE object) {

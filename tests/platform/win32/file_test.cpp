@@ -1,5 +1,5 @@
 // Files through the Windows functions: creation dispositions, reading and writing, the file
-// pointer, handles, attributes, copying, deleting and the current folder.
+// pointer, the size, handles, attributes, copying, deleting and the current folder.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -121,6 +121,38 @@ TEST_F(Files, FilePointerMovesFromEachOriginAndRefusesNegativePositions) {
     EXPECT_EQ(SetFilePointer(h, -20, nullptr, FILE_CURRENT), INVALID_SET_FILE_POINTER);
     EXPECT_EQ(GetLastError(), DWORD(ERROR_NEGATIVE_SEEK));
     EXPECT_EQ(SetFilePointer(h, 0, nullptr, FILE_CURRENT), 4u) << "position unchanged";
+    CloseHandle(h);
+}
+
+TEST_F(Files, SizeIsTheWholeFileWhateverThePointer) {
+    std::ofstream(folder / "s.bin") << "0123456789";
+    HANDLE h = CreateFileW(windows_path("s.bin").c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    SetFilePointer(h, 4, nullptr, FILE_BEGIN);
+    DWORD high = 7;
+    EXPECT_EQ(GetFileSize(h, &high), 10u);
+    EXPECT_EQ(high, 0u);
+    DWORD written = 0;
+    SetFilePointer(h, 0, nullptr, FILE_END);
+    WriteFile(h, "ab", 2, &written, nullptr);
+    EXPECT_EQ(GetFileSize(h, nullptr), 12u) << "a write is seen at once";
+    CloseHandle(h);
+
+    SetLastError(0);
+    EXPECT_EQ(GetFileSize(h, &high), INVALID_FILE_SIZE) << "a closed handle";
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_HANDLE));
+}
+
+TEST_F(Files, SizeOfFourGibibytesAndMoreHasItsHighPart) {
+    std::ofstream(folder / "big.bin") << "x";
+    fs::resize_file(folder / "big.bin", (std::uintmax_t(1) << 32) + 100);  // sparse: no disk used
+    HANDLE h = CreateFileW(windows_path("big.bin").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                           0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    DWORD high = 0;
+    EXPECT_EQ(GetFileSize(h, &high), 100u);
+    EXPECT_EQ(high, 1u);
     CloseHandle(h);
 }
 

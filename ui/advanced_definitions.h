@@ -1,0 +1,57 @@
+// The advanced definitions while the custom-properties dialog works on them: the process-wide
+// text and its 24 sections (one per paper type and resolution), the file's place, reading the
+// file into the text, cutting the text into sections, loading and storing a block, and the two
+// writers. One dialog at a time uses this state, so nothing here is locked.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include <windows.h>
+
+#include "advanced_values.h"
+#include "definitions_text.h"
+
+inline constexpr const wchar_t* definitions_file_name = L"korva4410.px_";
+inline constexpr std::size_t definitions_path_capacity = 1024;  // characters, with the zero
+
+using Definitions_Text = Text_Buffer<definitions_text_capacity>;
+inline constexpr int section_count = static_cast<int>(paper_elements.size() * resolution_elements.size());
+
+// The text being read or written, and the sections of paper p at 360 dpi (2p) and 720 dpi (2p+1).
+extern Definitions_Text definitions_text;
+extern Section_Buffer section_buffers[section_count];
+
+// The driver module's folder, ending in a separator, and the file in it.
+extern wchar_t module_directory[definitions_path_capacity];
+extern wchar_t definitions_path[definitions_path_capacity];
+
+// Sets both from the module's folder (drive and folder, with the trailing separator). A folder
+// too long for the file's path leaves both empty and gives false: no file is read or written
+// under a cut path.
+bool set_definitions_folder(const wchar_t* folder);
+
+// Reads the whole file into definitions_text. A file longer than the text can hold, or one that
+// cannot be sized or read whole, leaves the text empty (and so invalid) and gives false.
+bool read_definitions_text(HANDLE file);
+
+// Cuts a text into all 24 sections, papers in position order, each 360 dpi before 720 dpi; true
+// when every section was found. Apply only to a validated text.
+bool cut_into_sections(std::string_view text);
+
+// Block `option` of the section of `paper` at x resolution `resolution` (exactly 360.0: the
+// 360 dpi section; any other value: 720 dpi). False when the paper lies outside 0 to 11 or the
+// block is incomplete (values then as parse_ink_block leaves them).
+bool load_ink_values(int paper, float resolution, int option, AdvancedValues& values);
+
+// Replaces block `option` of that section by `values` and writes the section anew as three
+// blocks; an option outside 0 to 2 changes no value, a paper outside 0 to 11 stores nothing.
+void store_ink_values(int paper, float resolution, int option, const AdvancedValues& values);
+
+// The text of the presets into definitions_text.
+void write_default_definitions();
+
+// The text of the 24 sections into definitions_text and into the file at definitions_path.
+// Whether the file could be created or written is not looked at: a file left missing or
+// invalid gets the presets at the next reading.
+void write_definitions();
