@@ -56,14 +56,15 @@ bool cut_into_sections(std::string_view text) {
     bool all_found = true;
     for (int paper = 0; paper < static_cast<int>(paper_elements.size()); ++paper)
         for (int resolution = 0; resolution < static_cast<int>(resolution_elements.size()); ++resolution)
-            all_found &= extract_dpi_section(text, paper_elements[paper], resolution_elements[resolution],
-                                             section_buffers[section_index(paper, resolution)]);
+            if (extract_dpi_section(text, paper_elements[paper], resolution_elements[resolution],
+                                    section_buffers[section_index(paper, resolution)]) != 0)
+                all_found = false;
     return all_found;
 }
 
-bool load_ink_values(int paper, float resolution, int option, AdvancedValues& values) {
+int load_ink_values(int paper, float resolution, int option, AdvancedValues& values) {
     const Section_Buffer* section = section_of(paper, resolution);
-    return section && parse_ink_block(section->text(), option, values);
+    return section ? parse_ink_block(section->text(), option, values) : 0;
 }
 
 void store_ink_values(int paper, float resolution, int option, const AdvancedValues& values) {

@@ -40,9 +40,9 @@ bool read_definitions_text(HANDLE file);
 bool cut_into_sections(std::string_view text);
 
 // Block `option` of the section of `paper` at x resolution `resolution` (exactly 360.0: the
-// 360 dpi section; any other value: 720 dpi). False when the paper lies outside 0 to 11 or the
-// block is incomplete (values then as parse_ink_block leaves them).
-bool load_ink_values(int paper, float resolution, int option, AdvancedValues& values);
+// 360 dpi section; any other value: 720 dpi): parse_ink_block's result. 0 when the paper lies
+// outside 0 to 11, no value written.
+int load_ink_values(int paper, float resolution, int option, AdvancedValues& values);
 
 // Replaces block `option` of that section by `values` and writes the section anew as three
 // blocks; an option outside 0 to 2 changes no value, a paper outside 0 to 11 stores nothing.

@@ -10,9 +10,26 @@ std::string close_tag(std::string_view name) { return "</" + std::string(name) +
 std::string block_name(int option) { return "blackink" + std::to_string(option); }
 
 template <std::size_t Capacity>
-bool extract_named(std::string_view text, std::string_view name, std::size_t start,
-                   Text_Buffer<Capacity>& destination) {
+int extract_named(std::string_view text, std::string_view name, std::size_t start,
+                  Text_Buffer<Capacity>& destination) {
     return extract_element(text, open_tag(name), close_tag(name), start, destination);
+}
+
+Element_Position find_root(std::string_view text) {
+    return find_element(text, open_tag(root_element), close_tag(root_element), 0);
+}
+
+// 1 when block `option` and all eight value elements in it are found within their buffers; every
+// value element is looked for, whatever the others gave.
+int block_is_complete(std::string_view section, int option) {
+    Text_Buffer<block_capacity> block;
+    if (extract_named(section, block_name(option), 0, block) != 0) return 0;
+    int complete = 1;
+    for (const Value_Element& element : value_elements) {
+        Text_Buffer<value_capacity> value;
+        if (extract_named(block.text(), element.name, 0, value) != 0) complete = 0;
+    }
+    return complete;
 }
 
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
@@ -59,27 +76,27 @@ std::string_view until_zero(std::string_view text) {
     return zero == std::string_view::npos ? text : text.substr(0, zero);
 }
 
-std::optional<Element_Position> find_element(std::string_view text, std::string_view open_tag,
-                                             std::string_view close_tag, std::size_t start) {
+Element_Position find_element(std::string_view text, std::string_view open_tag, std::string_view close_tag,
+                              std::size_t start) {
     text = until_zero(text);
-    if (start > text.size()) return std::nullopt;
+    if (start > text.size()) return element_missing;
     const std::size_t open_at = text.find(open_tag, start);
-    if (open_at == std::string_view::npos) return std::nullopt;
+    if (open_at == std::string_view::npos) return element_missing;
     const std::size_t content_start = open_at + open_tag.size();
     const std::size_t close_at = text.find(close_tag, content_start);
-    if (close_at == std::string_view::npos) return std::nullopt;
-    return Element_Position{content_start, close_at};
+    if (close_at == std::string_view::npos) return element_missing;
+    return {static_cast<std::ptrdiff_t>(content_start), static_cast<std::ptrdiff_t>(close_at)};
 }
 
-bool extract_element(std::string_view text, std::string_view open_tag, std::string_view close_tag,
-                     std::size_t start, char* destination, std::size_t capacity) {
-    const std::optional<Element_Position> element = find_element(text, open_tag, close_tag, start);
-    if (!element) return false;
-    const std::size_t size = element->close_position - element->content_start;
-    if (size >= capacity) return false;
-    text.copy(destination, size, element->content_start);
+int extract_element(std::string_view text, std::string_view open_tag, std::string_view close_tag,
+                    std::size_t start, char* destination, std::size_t capacity) {
+    const Element_Position element = find_element(text, open_tag, close_tag, start);
+    if (!element.found()) return -1;
+    const auto size = static_cast<std::size_t>(element.close_position - element.content_start);
+    if (size >= capacity) return -1;
+    text.copy(destination, size, static_cast<std::size_t>(element.content_start));
     destination[size] = '\0';
-    return true;
+    return 0;
 }
 
 std::int32_t element_value(std::string_view content) {
@@ -103,41 +120,50 @@ std::string format_ink_values(const AdvancedValues& values) {
     return line;
 }
 
-bool parse_ink_block(std::string_view section, int option, AdvancedValues& values) {
+int parse_ink_block(std::string_view section, int option, AdvancedValues& values) {
     Text_Buffer<block_capacity> block;
-    if (!extract_named(section, block_name(option), 0, block)) return false;
+    if (extract_named(section, block_name(option), 0, block) != 0) return 0;
     for (const Value_Element& element : value_elements) {
         Text_Buffer<value_capacity> value;
-        if (!extract_named(block.text(), element.name, 0, value)) return false;
+        if (extract_named(block.text(), element.name, 0, value) != 0) return 0;
         values.*element.value = element_value(value.text());
     }
-    return true;
+    return 1;
 }
 
-bool extract_dpi_section(std::string_view text, const char* paper_element, const char* resolution_element,
-                         Section_Buffer& section) {
-    const std::optional<Element_Position> root =
-        find_element(text, open_tag(root_element), close_tag(root_element), 0);
-    if (!root) return false;
+int extract_dpi_section(std::string_view text, const char* paper_element, const char* resolution_element,
+                        Section_Buffer& section) {
+    const Element_Position root = find_root(text);
+    if (!root.found()) return -1;
     // Papers are searched from the root's content on, not within it.
     Text_Buffer<paper_content_capacity> paper;
-    if (!extract_named(text, paper_element, root->content_start, paper)) return false;
+    if (extract_named(text, paper_element, root.content_start, paper) != 0) return -1;
     return extract_named(paper.text(), resolution_element, 0, section);
 }
 
-bool validate_definitions(std::string_view text) {
-    // The checks have no effects, so stopping at the first failure gives the same answer.
-    if (!find_element(text, open_tag(root_element), close_tag(root_element), 0)) return false;
-    for (const char* paper : paper_elements)
-        for (const char* resolution : resolution_elements) {
-            Section_Buffer section;
-            if (!extract_dpi_section(text, paper, resolution, section)) return false;
-            for (int option = 0; option < block_count; ++option) {
-                AdvancedValues values{};
-                if (!parse_ink_block(section.text(), option, values)) return false;
-            }
+int validate_definitions(std::string_view text) {
+    const Element_Position root = find_root(text);
+    int valid = root.found() ? 1 : 0;
+    // Papers are searched from the root's content on, not within it; without a root, from the
+    // text's start, so that they are still looked for.
+    const std::size_t papers_start = root.found() ? static_cast<std::size_t>(root.content_start) : 0;
+    for (const char* paper_element : paper_elements) {
+        Text_Buffer<paper_content_capacity> paper;
+        if (extract_named(text, paper_element, papers_start, paper) != 0) {
+            valid = 0;
+            continue;
         }
-    return true;
+        for (const char* resolution_element : resolution_elements) {
+            Section_Buffer section;
+            if (extract_named(paper.text(), resolution_element, 0, section) != 0) {
+                valid = 0;
+                continue;
+            }
+            for (int option = 0; option < block_count; ++option)
+                if (!block_is_complete(section.text(), option)) valid = 0;
+        }
+    }
+    return valid;
 }
 
 void append_block(std::string& text, int option, const AdvancedValues& values) {

@@ -6,7 +6,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -44,27 +43,31 @@ struct Text_Buffer {
 // One paper type's content at one resolution: its three blocks.
 using Section_Buffer = Text_Buffer<section_capacity>;
 
-// Where an element's content starts and where its close tag stands.
+// Where an element's content starts and where its close tag stands; both -1 when the element
+// is missing.
 struct Element_Position {
-    std::size_t content_start;
-    std::size_t close_position;
+    std::ptrdiff_t content_start;
+    std::ptrdiff_t close_position;
+
+    bool found() const { return close_position >= 0; }
 };
+inline constexpr Element_Position element_missing = {-1, -1};
 
 // The text up to its first zero byte.
 std::string_view until_zero(std::string_view text);
 
 // The open tag is the first one at or after `start`, the close tag the first one behind it.
-std::optional<Element_Position> find_element(std::string_view text, std::string_view open_tag,
-                                             std::string_view close_tag, std::size_t start);
+Element_Position find_element(std::string_view text, std::string_view open_tag, std::string_view close_tag,
+                              std::size_t start);
 
-// As find_element, and copies the content with a zero into destination. False, and destination
+// As find_element, and copies the content with a zero into destination: 0. -1, and destination
 // untouched, when the element is missing or its content needs more than `capacity` bytes with
 // the zero.
-bool extract_element(std::string_view text, std::string_view open_tag, std::string_view close_tag,
-                     std::size_t start, char* destination, std::size_t capacity);
+int extract_element(std::string_view text, std::string_view open_tag, std::string_view close_tag,
+                    std::size_t start, char* destination, std::size_t capacity);
 template <std::size_t Capacity>
-bool extract_element(std::string_view text, std::string_view open_tag, std::string_view close_tag,
-                     std::size_t start, Text_Buffer<Capacity>& destination) {
+int extract_element(std::string_view text, std::string_view open_tag, std::string_view close_tag,
+                    std::size_t start, Text_Buffer<Capacity>& destination) {
     return extract_element(text, open_tag, close_tag, start, destination.bytes, Capacity);
 }
 
@@ -76,19 +79,20 @@ std::int32_t element_value(std::string_view content);
 // The values line: the eight value elements in order, without separators.
 std::string format_ink_values(const AdvancedValues& values);
 
-// Block `option` of a section and its eight values. False when the block or a value element is
+// Block `option` of a section and its eight values: 1. 0 when the block or a value element is
 // missing (the values before that element are already set, the rest untouched).
-bool parse_ink_block(std::string_view section, int option, AdvancedValues& values);
+int parse_ink_block(std::string_view section, int option, AdvancedValues& values);
 
-// Copies the content of a paper's resolution element into `section`; false, section untouched,
+// Copies the content of a paper's resolution element into `section`: 0. -1, section untouched,
 // when the root, the paper or the resolution element is missing or too long.
-bool extract_dpi_section(std::string_view text, const char* paper_element, const char* resolution_element,
-                         Section_Buffer& section);
+int extract_dpi_section(std::string_view text, const char* paper_element, const char* resolution_element,
+                        Section_Buffer& section);
 
-// True when the root and, for all twelve papers, both resolutions with their three complete
-// blocks are found (in any order, anything else around them accepted); every element within
+// 1 when the root and, for all twelve papers, both resolutions with their three complete blocks
+// are found (in any order, anything else around them accepted), else 0; every element within
 // the limits of the buffers it is read through, so that a valid text always cuts into sections.
-bool validate_definitions(std::string_view text);
+// Every element is looked for, whatever the others gave.
+int validate_definitions(std::string_view text);
 
 // A block as its three lines (open tag, values line, close tag), each ended by a line feed, as
 // a section and the whole text hold it.

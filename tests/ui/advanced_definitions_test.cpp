@@ -49,7 +49,7 @@ protected:
 
 AdvancedValues load(int paper, float resolution, int option) {
     AdvancedValues values = untouched;
-    EXPECT_TRUE(load_ink_values(paper, resolution, option, values))
+    EXPECT_EQ(load_ink_values(paper, resolution, option, values), 1)
         << paper << " " << resolution << " " << option;
     return values;
 }
@@ -93,7 +93,7 @@ TEST_F(AdvancedDefinitions, StoredBlocksReachTheFileAndReadBack) {
     ASSERT_TRUE(cut_into_sections(definitions_text.text()));  // the stores are forgotten
 
     ASSERT_TRUE(read_file("korva4410.px_"));
-    ASSERT_TRUE(validate_definitions(definitions_text.text()));
+    ASSERT_EQ(validate_definitions(definitions_text.text()), 1);
     ASSERT_TRUE(cut_into_sections(definitions_text.text()));
     EXPECT_EQ(load(3, 360.0f, 1), some_values);
     EXPECT_EQ(load(11, 720.0f, 2), (AdvancedValues{0, 1, 1, 1, 1, 1, 1, 1}));
@@ -112,7 +112,7 @@ TEST_F(AdvancedDefinitions, LongestValuesStayWithinEveryLimit) {
     EXPECT_EQ(contents("korva4410.px_").size(), 23207u);
 
     ASSERT_TRUE(read_file("korva4410.px_"));
-    ASSERT_TRUE(validate_definitions(definitions_text.text()));
+    ASSERT_EQ(validate_definitions(definitions_text.text()), 1);
     ASSERT_TRUE(cut_into_sections(definitions_text.text()));
     EXPECT_EQ(load(0, 360.0f, 0), smallest);
     EXPECT_EQ(load(11, 720.0f, 2), smallest);
@@ -123,7 +123,7 @@ TEST_F(AdvancedDefinitions, FolderThatCannotBeWrittenLeavesNoFileButTheText) {
     store_ink_values(0, 360.0f, 0, some_values);
     write_definitions();
     EXPECT_FALSE(fs::exists(folder.path("absent")));
-    ASSERT_TRUE(validate_definitions(definitions_text.text()));
+    ASSERT_EQ(validate_definitions(definitions_text.text()), 1);
     EXPECT_NE(definitions_text.text().find(format_ink_values(some_values)), std::string_view::npos);
 }
 
@@ -156,7 +156,7 @@ TEST_F(AdvancedDefinitions, StoringAnOptionOutsideTheBlocksChangesNoValue) {
         for (int block = 0; block < block_count; ++block)
             EXPECT_EQ(load(3, 360.0f, block), preset(3, 0, block));
         AdvancedValues values = untouched;
-        EXPECT_FALSE(load_ink_values(3, 360.0f, option, values));
+        EXPECT_EQ(load_ink_values(3, 360.0f, option, values), 0);
     }
 }
 
@@ -204,7 +204,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(AdvancedDefinitions, LoadingOutsideThePapersOrBlocksFindsNothing) {
     for (auto [paper, option] : {std::pair{12, 0}, std::pair{-1, 0}, std::pair{0, 3}, std::pair{0, -1}}) {
         AdvancedValues values = untouched;
-        EXPECT_FALSE(load_ink_values(paper, 360.0f, option, values)) << paper << " " << option;
+        EXPECT_EQ(load_ink_values(paper, 360.0f, option, values), 0) << paper << " " << option;
         EXPECT_EQ(values, untouched);
     }
 }
@@ -219,7 +219,7 @@ TEST_F(AdvancedDefinitions, FileUpToTheTextsCapacityIsRead) {
     folder.write_file("longest.px_", longest);
     ASSERT_TRUE(read_file("longest.px_"));
     EXPECT_EQ(definitions_text.text(), longest);
-    EXPECT_TRUE(validate_definitions(definitions_text.text()));
+    EXPECT_EQ(validate_definitions(definitions_text.text()), 1);
 }
 
 TEST_F(AdvancedDefinitions, FileLongerThanTheTextIsRefusedAndLeavesAnInvalidText) {
@@ -227,7 +227,7 @@ TEST_F(AdvancedDefinitions, FileLongerThanTheTextIsRefusedAndLeavesAnInvalidText
     folder.write_file("long.px_", golden + std::string(definitions_text_capacity - golden.size(), ' '));
     EXPECT_FALSE(read_file("long.px_"));
     EXPECT_EQ(definitions_text.text(), "");
-    EXPECT_FALSE(validate_definitions(definitions_text.text()));
+    EXPECT_EQ(validate_definitions(definitions_text.text()), 0);
 }
 
 TEST_F(AdvancedDefinitions, FileOfFourGibibytesAndMoreIsRefused) {
@@ -247,7 +247,7 @@ TEST_F(AdvancedDefinitions, EmptyFileGivesAnEmptyText) {
     folder.write_file("empty.px_", "");
     EXPECT_TRUE(read_file("empty.px_"));
     EXPECT_EQ(definitions_text.text(), "");
-    EXPECT_FALSE(validate_definitions(definitions_text.text()));
+    EXPECT_EQ(validate_definitions(definitions_text.text()), 0);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -64,10 +64,11 @@ inline std::optional<Definitions_Blocks> read_blocks(std::string_view text) {
     for (std::size_t paper = 0; paper < paper_elements.size(); ++paper)
         for (std::size_t resolution = 0; resolution < resolution_elements.size(); ++resolution) {
             Section_Buffer section;
-            if (!extract_dpi_section(text, paper_elements[paper], resolution_elements[resolution], section))
+            const char* resolution_element = resolution_elements[resolution];
+            if (extract_dpi_section(text, paper_elements[paper], resolution_element, section) != 0)
                 return std::nullopt;
             for (int option = 0; option < block_count; ++option)
-                if (!parse_ink_block(section.text(), option, blocks[paper][resolution][option]))
+                if (parse_ink_block(section.text(), option, blocks[paper][resolution][option]) != 1)
                     return std::nullopt;
         }
     return blocks;

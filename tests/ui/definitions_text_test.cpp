@@ -9,6 +9,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "definitions_fixture.h"
@@ -36,47 +37,55 @@ private:
 // Elements
 // ---------------------------------------------------------------------------------------------
 
+// find_element's result as a pair, which a failed expectation prints.
+using Positions = std::pair<std::ptrdiff_t, std::ptrdiff_t>;
+Positions positions(const Element_Position& element) {
+    return {element.content_start, element.close_position};
+}
+constexpr Positions missing = {-1, -1};
+
 TEST(FindElement, CloseTagIsTheFirstBehindTheOpenTag) {
     const std::string text = "</a> <a>one</a> <a>two</a>";
-    const auto first = find_element(text, "<a>", "</a>", 0);
-    ASSERT_TRUE(first);
-    EXPECT_EQ(text.substr(first->content_start, first->close_position - first->content_start), "one");
-    const auto second = find_element(text, "<a>", "</a>", first->close_position);
-    ASSERT_TRUE(second);
-    EXPECT_EQ(text.substr(second->content_start, second->close_position - second->content_start), "two");
-    EXPECT_FALSE(find_element(text, "<a>", "</a>", second->close_position));
-    EXPECT_FALSE(find_element(text, "<a>", "</a>", text.size() + 1)) << "a start behind the text";
+    const Element_Position first = find_element(text, "<a>", "</a>", 0);
+    EXPECT_EQ(positions(first), Positions(8, 11));
+    const Element_Position second = find_element(text, "<a>", "</a>", first.close_position);
+    EXPECT_EQ(positions(second), Positions(19, 22));
+    EXPECT_EQ(text.substr(second.content_start, second.close_position - second.content_start), "two");
+    EXPECT_EQ(positions(find_element(text, "<a>", "</a>", second.close_position)), missing);
+    EXPECT_EQ(positions(find_element(text, "<a>", "</a>", text.size() + 1)), missing)
+        << "a start behind the text";
 }
 
 TEST(FindElement, TagsMatchExactly) {
-    EXPECT_FALSE(find_element("<A>1</A>", "<a>", "</a>", 0)) << "case-sensitive";
-    EXPECT_FALSE(find_element("<a >1</a>", "<a>", "</a>", 0)) << "no blank inside the brackets";
-    EXPECT_FALSE(find_element("<a x=\"1\">1</a>", "<a>", "</a>", 0)) << "no attributes";
-    EXPECT_FALSE(find_element("<a>1", "<a>", "</a>", 0)) << "no close tag";
-    EXPECT_FALSE(find_element("<a>1</ a>", "<a>", "</a>", 0));
+    EXPECT_EQ(positions(find_element("<A>1</A>", "<a>", "</a>", 0)), missing) << "case-sensitive";
+    EXPECT_EQ(positions(find_element("<a >1</a>", "<a>", "</a>", 0)), missing)
+        << "no blank inside the brackets";
+    EXPECT_EQ(positions(find_element("<a x=\"1\">1</a>", "<a>", "</a>", 0)), missing) << "no attributes";
+    EXPECT_EQ(positions(find_element("<a>1", "<a>", "</a>", 0)), missing) << "no close tag";
+    EXPECT_EQ(positions(find_element("<a>1</ a>", "<a>", "</a>", 0)), missing);
 }
 
 TEST(FindElement, TextEndsAtItsFirstZeroByte) {
     const std::string text("<a>1\0</a>", 9);
-    EXPECT_FALSE(find_element(text, "<a>", "</a>", 0));
+    EXPECT_EQ(positions(find_element(text, "<a>", "</a>", 0)), missing);
 }
 
 TEST(ExtractElement, CopiesTheContentWithAZero) {
     char destination[8];
     std::memset(destination, '#', sizeof destination);
-    ASSERT_TRUE(extract_element("x<a> 12 </a>", "<a>", "</a>", 0, destination, sizeof destination));
+    ASSERT_EQ(extract_element("x<a> 12 </a>", "<a>", "</a>", 0, destination, sizeof destination), 0);
     EXPECT_STREQ(destination, " 12 ");
 }
 
 TEST(ExtractElement, ContentMustLeaveRoomForTheZero) {
     char destination[4];
-    ASSERT_TRUE(extract_element("<a>abc</a>", "<a>", "</a>", 0, destination, sizeof destination));
+    ASSERT_EQ(extract_element("<a>abc</a>", "<a>", "</a>", 0, destination, sizeof destination), 0);
     EXPECT_STREQ(destination, "abc");
 
     std::memset(destination, '#', sizeof destination);
-    EXPECT_FALSE(extract_element("<a>abcd</a>", "<a>", "</a>", 0, destination, sizeof destination));
+    EXPECT_EQ(extract_element("<a>abcd</a>", "<a>", "</a>", 0, destination, sizeof destination), -1);
     EXPECT_EQ(std::string(destination, sizeof destination), "####") << "untouched";
-    EXPECT_FALSE(extract_element("<a>abc", "<a>", "</a>", 0, destination, sizeof destination));
+    EXPECT_EQ(extract_element("<a>abc", "<a>", "</a>", 0, destination, sizeof destination), -1);
     EXPECT_EQ(std::string(destination, sizeof destination), "####") << "untouched";
 }
 
@@ -133,7 +142,7 @@ TEST(ParseInkBlock, ValuesInAnyOrderAndWhitespace) {
         "<inkdensity>-50</inkdensity><delaytime>50</delaytime><feedoffset>70</feedoffset>"
         "<vacuum>3</vacuum><adjustmode>1</adjustmode></blackink1>";
     AdvancedValues values{};
-    ASSERT_TRUE(parse_ink_block(section, 1, values));
+    ASSERT_EQ(parse_ink_block(section, 1, values), 1);
     EXPECT_EQ(values, (AdvancedValues{2, 1, -50, 50, 70, 3, 1, 9}));
 }
 
@@ -142,7 +151,7 @@ TEST(ParseInkBlock, MissingValueKeepsTheValuesBeforeAndLeavesTheRest) {
         "<blackink0><gamma>2</gamma><bothway>0</bothway><inkdensity>7</inkdensity>"
         "<feedoffset>1</feedoffset></blackink0>";
     AdvancedValues values{9, 9, 9, 9, 9, 9, 9, 9};
-    EXPECT_FALSE(parse_ink_block(section, 0, values)) << "no delaytime";
+    EXPECT_EQ(parse_ink_block(section, 0, values), 0) << "no delaytime";
     EXPECT_EQ(values, (AdvancedValues{2, 0, 7, 9, 9, 9, 9, 9}));
 }
 
@@ -150,7 +159,7 @@ TEST(ParseInkBlock, OptionOutsideTheBlocksFindsNothing) {
     const std::string section = golden_defaults();
     for (int option : {3, -1, 10}) {
         AdvancedValues values{9, 9, 9, 9, 9, 9, 9, 9};
-        EXPECT_FALSE(parse_ink_block(section, option, values)) << option;
+        EXPECT_EQ(parse_ink_block(section, option, values), 0) << option;
         EXPECT_EQ(values, (AdvancedValues{9, 9, 9, 9, 9, 9, 9, 9}));
     }
 }
@@ -158,18 +167,30 @@ TEST(ParseInkBlock, OptionOutsideTheBlocksFindsNothing) {
 TEST(ParseInkBlock, BlockOfMoreThan1023BytesIsMissing) {
     const std::string block = element_text(golden_defaults(), "blackink0");
     AdvancedValues values{};
-    EXPECT_TRUE(parse_ink_block(pad_content(block, "blackink0", 1023), 0, values));
-    EXPECT_FALSE(parse_ink_block(pad_content(block, "blackink0", 1024), 0, values));
-    EXPECT_FALSE(parse_ink_block(Exact_Text(pad_content(block, "blackink0", 300000)).view(), 0, values));
+    EXPECT_EQ(parse_ink_block(pad_content(block, "blackink0", 1023), 0, values), 1);
+    EXPECT_EQ(parse_ink_block(pad_content(block, "blackink0", 1024), 0, values), 0);
+    EXPECT_EQ(parse_ink_block(Exact_Text(pad_content(block, "blackink0", 300000)).view(), 0, values), 0);
 }
 
 // ---------------------------------------------------------------------------------------------
 // Whole texts
 // ---------------------------------------------------------------------------------------------
 
+TEST(ExtractDpiSection, CopiesTheContentOfThePapersResolutionElement) {
+    const std::string golden = golden_defaults();
+    const std::string element = element_text(golden, "dpi720", 3);  // vellum's
+    const std::size_t open = std::string("<dpi720>").size(), close = std::string("</dpi720>").size();
+    Section_Buffer section;
+    ASSERT_EQ(extract_dpi_section(golden, "vellum", "dpi720", section), 0);
+    EXPECT_EQ(section.text(), element.substr(open, element.size() - open - close));
+    section.assign("kept");
+    EXPECT_EQ(extract_dpi_section(golden, "vellum", "dpi540", section), -1);
+    EXPECT_EQ(section.text(), "kept") << "untouched";
+}
+
 TEST(ValidateDefinitions, TheDefaultTextIsValidAndHoldsThePresets) {
     const Exact_Text text(golden_defaults());
-    EXPECT_TRUE(validate_definitions(text.view()));
+    EXPECT_EQ(validate_definitions(text.view()), 1);
     EXPECT_TRUE(holds_the_presets(read_blocks(text.view())));
 }
 
@@ -192,7 +213,7 @@ class OtherForms : public testing::TestWithParam<Text_Case> {};
 
 TEST_P(OtherForms, AreValidAndYieldThePresets) {
     const Exact_Text text(GetParam().edit(golden_defaults()));
-    EXPECT_TRUE(validate_definitions(text.view()));
+    EXPECT_EQ(validate_definitions(text.view()), 1);
     EXPECT_TRUE(holds_the_presets(read_blocks(text.view())));
 }
 
@@ -229,7 +250,7 @@ class MissingElements : public testing::TestWithParam<Text_Case> {};
 TEST_P(MissingElements, MakeTheTextInvalid) {
     const std::string edited = GetParam().edit(golden_defaults());
     ASSERT_NE(edited, golden_defaults()) << "the edit changed nothing";
-    EXPECT_FALSE(validate_definitions(Exact_Text(edited).view()));
+    EXPECT_EQ(validate_definitions(Exact_Text(edited).view()), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -263,7 +284,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ValidateDefinitions, LettersInAValueAreValidAndReadAsZero) {
     const std::string text =
         replace_all(golden_defaults(), "<paperthick>13</paperthick>", "<paperthick>abc</paperthick>");
-    EXPECT_TRUE(validate_definitions(text));
+    EXPECT_EQ(validate_definitions(text), 1);
     const auto blocks = read_blocks(text);
     ASSERT_TRUE(blocks);
     EXPECT_EQ((*blocks)[2][1][2].paperthick, 0) << "rigidcard";
@@ -286,7 +307,7 @@ TEST(ValidateDefinitions, OfTwoElementsOfTheSameNameTheFirstCounts) {
     const std::string root = "<korva>\n";
 
     const std::string other_first = root + "  " + other_bond + "\n" + golden.substr(root.size());
-    EXPECT_TRUE(validate_definitions(other_first));
+    EXPECT_EQ(validate_definitions(other_first), 1);
     const auto first = read_blocks(other_first);
     ASSERT_TRUE(first);
     EXPECT_EQ((*first)[0][1][2].gamma, 2);
@@ -318,12 +339,12 @@ TEST_P(ElementLimits, LongerContentMakesTheTextInvalidWithoutOverrun) {
     const Limit_Case& c = GetParam();
     const std::string golden = golden_defaults();
     const Exact_Text longest(pad_content(golden, c.element, c.longest, c.occurrence));
-    EXPECT_TRUE(validate_definitions(longest.view()));
+    EXPECT_EQ(validate_definitions(longest.view()), 1);
     EXPECT_TRUE(holds_the_presets(read_blocks(longest.view())));
 
     for (std::size_t length : {c.longest + 1, std::size_t(200000)}) {
         const Exact_Text longer(pad_content(golden, c.element, length, c.occurrence));
-        EXPECT_FALSE(validate_definitions(longer.view())) << length;
+        EXPECT_EQ(validate_definitions(longer.view()), 0) << length;
         EXPECT_FALSE(read_blocks(longer.view())) << length;
     }
 }
@@ -340,17 +361,17 @@ TEST(ValidateDefinitions, BinaryInputIsRefusedWithoutOverrun) {
     std::mt19937 random(4410);
     std::string noise(1 << 20, '\0');
     for (char& byte : noise) byte = static_cast<char>(1 + random() % 255);  // no zero byte
-    EXPECT_FALSE(validate_definitions(Exact_Text(noise).view()));
+    EXPECT_EQ(validate_definitions(Exact_Text(noise).view()), 0);
 
     // Tags among the noise, each element left open or cut by the end of the buffer.
     const std::string golden = golden_defaults();
     for (std::size_t cut : {std::size_t(1), std::size_t(7), golden.size() / 3, golden.size() - 2}) {
         const Exact_Text text(noise.substr(0, 5000) + golden.substr(0, cut));
-        EXPECT_FALSE(validate_definitions(text.view())) << cut;
+        EXPECT_EQ(validate_definitions(text.view()), 0) << cut;
         Section_Buffer section;
-        EXPECT_FALSE(extract_dpi_section(text.view(), "ShineFilm", "dpi720", section)) << cut;
+        EXPECT_EQ(extract_dpi_section(text.view(), "ShineFilm", "dpi720", section), -1) << cut;
     }
-    EXPECT_TRUE(validate_definitions(Exact_Text(noise + golden + noise).view()))
+    EXPECT_EQ(validate_definitions(Exact_Text(noise + golden + noise).view()), 1)
         << "noise around a valid text";
 }
 
