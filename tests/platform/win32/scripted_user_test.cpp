@@ -33,7 +33,7 @@ TEST(ScriptedMessageBoxes, DoNotTakeAnotherKindsScript) {
     scripted_user::reset();
 }
 
-struct file_dialog : testing::Test {
+struct FileDialog : testing::Test {
     OPENFILENAMEW request() {
         OPENFILENAMEW ofn{};
         ofn.lStructSize = sizeof ofn;
@@ -52,7 +52,7 @@ struct file_dialog : testing::Test {
     wchar_t title[MAX_PATH] = L"";
 };
 
-TEST_F(file_dialog, WithoutScriptIsCancelledAndLogsTheRequest) {
+TEST_F(FileDialog, WithoutScriptIsCancelledAndLogsTheRequest) {
     OPENFILENAMEW ofn = request();
     EXPECT_FALSE(GetSaveFileNameW(&ofn));
     EXPECT_EQ(CommDlgExtendedError(), 0u);
@@ -67,7 +67,7 @@ TEST_F(file_dialog, WithoutScriptIsCancelledAndLogsTheRequest) {
     EXPECT_EQ(shown[0].flags, DWORD(OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT));
 }
 
-TEST_F(file_dialog, ChosenPathComesBackWithItsPartsAndTheDefaultExtension) {
+TEST_F(FileDialog, ChosenPathComesBackWithItsPartsAndTheDefaultExtension) {
     scripted_user::queue_file_dialog(L"C:\\export\\copy");
     OPENFILENAMEW ofn = request();
     ASSERT_TRUE(GetSaveFileNameW(&ofn));
@@ -77,7 +77,7 @@ TEST_F(file_dialog, ChosenPathComesBackWithItsPartsAndTheDefaultExtension) {
     EXPECT_EQ(std::wstring(title), L"copy.px_");
 }
 
-TEST_F(file_dialog, ExistingFileToOverwriteIsAskedAboutFirst) {
+TEST_F(FileDialog, ExistingFileToOverwriteIsAskedAboutFirst) {
     const std::wstring existing =
         (std::filesystem::temp_directory_path() / ("overwrite-" + std::to_string(getpid()) + ".px_"))
             .wstring();
@@ -99,7 +99,7 @@ TEST_F(file_dialog, ExistingFileToOverwriteIsAskedAboutFirst) {
     DeleteFileW(existing.c_str());
 }
 
-TEST_F(file_dialog, OpenDialogOnlyTakesAFileThatExists) {
+TEST_F(FileDialog, OpenDialogOnlyTakesAFileThatExists) {
     scripted_user::queue_file_dialog(L"/no/such/folder/korva4410.px_");
     OPENFILENAMEW ofn = request();
     ofn.Flags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY;
@@ -108,7 +108,7 @@ TEST_F(file_dialog, OpenDialogOnlyTakesAFileThatExists) {
     scripted_user::reset();
 }
 
-TEST_F(file_dialog, TooSmallABufferIsReported) {
+TEST_F(FileDialog, TooSmallABufferIsReported) {
     scripted_user::queue_file_dialog(L"C:\\a\\rather\\long\\path.px_");
     OPENFILENAMEW ofn = request();
     ofn.nMaxFile = 8;

@@ -25,6 +25,8 @@ struct ending_case {
     INT_PTR result;
 };
 
+void PrintTo(const ending_case& c, std::ostream* os) { *os << c.name; }
+
 class ModalEnding : public WindowTest, public testing::WithParamInterface<ending_case> {};
 
 TEST_P(ModalEnding, EndsWithTheButtonsCommand) {
