@@ -138,7 +138,9 @@ typedef const DIALOG_TEMPLATE* LPCDLGTEMPLATEW;
 #define SW_SHOW 5
 
 // GetWindow, GetAncestor
+#define GW_HWNDNEXT 2
 #define GW_OWNER 4
+#define GW_CHILD 5
 #define GA_PARENT 1
 #define GA_ROOT 2
 

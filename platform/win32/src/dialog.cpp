@@ -110,7 +110,8 @@ std::vector<HWND> win32_internal::group_of(HWND dialog, HWND control) {
 extern "C" {
 
 HWND WINAPI CreateDialogParamW(HINSTANCE instance, LPCWSTR name, HWND owner, DLGPROC proc, LPARAM param) {
-    return create_dialog(instance, load_template(instance, name), owner, proc, param, false);
+    LPCDLGTEMPLATEW dialog = load_template(instance, name);
+    return dialog ? create_dialog(instance, dialog, owner, proc, param, false) : nullptr;
 }
 
 HWND WINAPI CreateDialogIndirectParamW(HINSTANCE instance, LPCDLGTEMPLATEW dialog, HWND owner, DLGPROC proc,

@@ -4,6 +4,8 @@
 
 #include <win32_test.h>
 
+#include <algorithm>
+
 namespace {
 
 using win32_internal::find;
@@ -108,7 +110,22 @@ HWND WINAPI GetParent(HWND handle) {
 HWND WINAPI GetWindow(HWND handle, UINT command) {
     window* w = find(handle);
     if (!w) return nullptr;
-    return command == GW_OWNER ? w->owner : nullptr;
+    switch (command) {
+    case GW_OWNER:
+        return w->owner;
+    case GW_CHILD:
+        return w->children.empty() ? nullptr : w->children.front();
+    case GW_HWNDNEXT: {
+        // The next sibling, in creation order.
+        window* parent = find(w->parent);
+        if (!parent) return nullptr;
+        auto& siblings = parent->children;
+        auto it = std::find(siblings.begin(), siblings.end(), handle);
+        return it == siblings.end() || it + 1 == siblings.end() ? nullptr : *(it + 1);
+    }
+    default:
+        return nullptr;
+    }
 }
 
 HWND WINAPI GetAncestor(HWND handle, UINT flags) {
