@@ -54,6 +54,9 @@ AFX_API HINSTANCE AfxGetResourceHandle();
 AFX_API CWinApp* AfxGetApp();
 // A message box with the current application's name as caption (empty without one).
 AFX_API int AfxMessageBox(LPCWSTR lpszText, UINT nType = MB_OK, UINT nIDHelp = 0);
+// The class library's module loader and its counterpart.
+AFX_API HINSTANCE AfxLoadLibrary(LPCWSTR lpszModuleName);
+AFX_API BOOL AfxFreeLibrary(HINSTANCE hInstLib);
 
 // Makes a module state current for its lifetime; the previous one comes back in the destructor,
 // also when an exception passes.

@@ -1,4 +1,5 @@
-// The application object, the module states of the threads and the class library's message box.
+// The application object, the module states of the threads, the class library's message box and
+// its module loader.
 #include "afx_internal.h"
 
 #include <win32_platform.h>
@@ -92,3 +93,7 @@ int AfxMessageBox(LPCWSTR lpszText, UINT nType, UINT nIDHelp) {
     // Owned by the active window, as the class library's boxes are.
     return MessageBoxW(GetActiveWindow(), lpszText, caption, nType);
 }
+
+HINSTANCE AfxLoadLibrary(LPCWSTR lpszModuleName) { return LoadLibraryW(lpszModuleName); }
+
+BOOL AfxFreeLibrary(HINSTANCE hInstLib) { return FreeLibrary(hInstLib); }

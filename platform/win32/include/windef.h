@@ -28,6 +28,8 @@ typedef DWORD COLORREF;
 typedef DWORD* LPCOLORREF;
 typedef ULONG_PTR DWORD_PTR;
 typedef int* LPINT;
+typedef HANDLE HICON;
+typedef HANDLE HCURSOR;
 
 struct RECT {
     LONG left;

@@ -376,9 +376,26 @@ struct PAINTSTRUCT {
 };
 typedef PAINTSTRUCT* LPPAINTSTRUCT;
 
+// A window class of the program's own (a host's main window, say); its windows keep no state
+// beyond the common one.
+struct WNDCLASSW {
+    UINT style;
+    WNDPROC lpfnWndProc;
+    int cbClsExtra;
+    int cbWndExtra;
+    HINSTANCE hInstance;
+    HICON hIcon;
+    HCURSOR hCursor;
+    HBRUSH hbrBackground;
+    LPCWSTR lpszMenuName;
+    LPCWSTR lpszClassName;
+};
+
 // ---------------------------------------------------------------------------------------------
 // Functions
 extern "C" {
+WIN32_API ATOM WINAPI RegisterClassW(const WNDCLASSW* window_class);
+WIN32_API BOOL WINAPI UnregisterClassW(LPCWSTR class_name, HINSTANCE instance);
 WIN32_API HWND WINAPI CreateWindowExW(DWORD ex_style, LPCWSTR class_name, LPCWSTR text, DWORD style, int x,
                                       int y, int width, int height, HWND parent, HMENU menu_or_id,
                                       HINSTANCE instance, LPVOID param);

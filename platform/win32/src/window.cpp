@@ -11,9 +11,18 @@
 namespace win32_internal {
 namespace {
 
+// A class the program registered: its name is kept here, the class points to it.
+struct registered_class {
+    std::wstring name;
+    window_class cls;
+    ATOM atom;
+};
+
 struct registry {
     std::map<uintptr_t, std::unique_ptr<window>> windows;  // by handle value: creation order
     uintptr_t next = 0x10000;
+    std::vector<std::unique_ptr<registered_class>> classes;
+    ATOM next_atom = 0xC000;
 };
 
 registry& windows() {
@@ -71,6 +80,8 @@ const window_class* find_class(LPCWSTR name) {
     }
     for (const window_class& c : built_in_classes)
         if (same_name(c.name, name)) return &c;
+    for (const auto& c : windows().classes)
+        if (same_name(c->name.c_str(), name)) return &c->cls;
     return nullptr;
 }
 
@@ -156,6 +167,41 @@ void paint_pending() {
 }  // namespace win32_test
 
 extern "C" {
+
+ATOM WINAPI RegisterClassW(const WNDCLASSW* window_class) {
+    if (!window_class || !window_class->lpszClassName || IS_INTRESOURCE(window_class->lpszClassName) ||
+        !window_class->lpfnWndProc) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    if (find_class(window_class->lpszClassName)) {
+        SetLastError(ERROR_CLASS_ALREADY_EXISTS);
+        return 0;
+    }
+    registry& r = windows();
+    auto added = std::make_unique<registered_class>();
+    added->name = window_class->lpszClassName;
+    added->cls = {added->name.c_str(), window_class->lpfnWndProc, nullptr};
+    added->atom = r.next_atom++;
+    r.classes.push_back(std::move(added));
+    return r.classes.back()->atom;
+}
+
+BOOL WINAPI UnregisterClassW(LPCWSTR class_name, HINSTANCE) {
+    registry& r = windows();
+    for (auto it = r.classes.begin(); it != r.classes.end(); ++it) {
+        if (!same_name((*it)->name.c_str(), class_name)) continue;
+        for (auto& w : r.windows)
+            if (w.second->cls == &(*it)->cls) {
+                SetLastError(ERROR_CLASS_HAS_WINDOWS);
+                return FALSE;
+            }
+        r.classes.erase(it);
+        return TRUE;
+    }
+    SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
+    return FALSE;
+}
 
 HWND WINAPI CreateWindowExW(DWORD ex_style, LPCWSTR class_name, LPCWSTR text, DWORD style, int x, int y,
                             int width, int height, HWND parent, HMENU menu_or_id, HINSTANCE instance,

@@ -226,6 +226,27 @@ TEST(NestedDialogs, DialogWithoutParentBelongsToTheActiveDialog) {
     EXPECT_EQ(inner_result, IDOK);
 }
 
+TEST(NestedDialogs, HostWindowAsParentIsTheDialogsOwner) {
+    WNDCLASSW frame{};
+    frame.lpfnWndProc = DefWindowProcW;
+    frame.lpszClassName = L"HostFrame";
+    ASSERT_NE(RegisterClassW(&frame), 0);
+    HWND host = CreateWindowExW(0, L"HostFrame", L"Host", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 640, 480, nullptr,
+                                nullptr, nullptr, nullptr);
+    ASSERT_NE(host, nullptr);
+    CExchangeDialog d(CWnd::FromHandle(host));
+    scripted_user::queue_dialog([host](dialog& user) {
+        EXPECT_EQ(GetWindow(user.window(), GW_OWNER), host);
+        EXPECT_FALSE(IsWindowEnabled(host));
+        user.ok();
+    });
+    EXPECT_EQ(d.DoModal(), IDOK);
+    EXPECT_TRUE(IsWindowEnabled(host));
+    EXPECT_EQ(GetActiveWindow(), host);
+    DestroyWindow(host);
+    EXPECT_TRUE(UnregisterClassW(L"HostFrame", nullptr));
+}
+
 TEST(ModelessDialogs, AreCreatedFromTheTemplateAndLiveUntilDestroyed) {
     CExchangeDialog d;
     d.m_text = L"mod";
