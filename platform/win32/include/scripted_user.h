@@ -33,7 +33,7 @@ public:
     HWND window() const { return m_window; }
     HWND control(int id) const;
     std::wstring caption() const;
-    bool ended() const;  // EndDialog has been called
+    bool ended() const;  // EndDialog has been called, or the window is gone
 
     // Reading
     std::wstring text(int id) const;

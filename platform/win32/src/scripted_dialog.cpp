@@ -37,8 +37,10 @@ HWND dialog::control(int id) const { return GetDlgItem(m_window, id); }
 std::wstring dialog::caption() const { return window_text(m_window); }
 
 bool dialog::ended() const {
+    // A window that is gone has ended; one that is no dialog never ends.
+    if (!IsWindow(m_window)) return true;
     auto* state = win32_internal::state_of<win32_internal::dialog_state>(m_window);
-    return !state || state->ended;
+    return state && state->ended;
 }
 
 std::wstring dialog::text(int id) const {

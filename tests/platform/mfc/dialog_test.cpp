@@ -243,6 +243,7 @@ TEST(NestedDialogs, HostWindowAsParentIsTheDialogsOwner) {
     EXPECT_EQ(d.DoModal(), IDOK);
     EXPECT_TRUE(IsWindowEnabled(host));
     EXPECT_EQ(GetActiveWindow(), host);
+    EXPECT_FALSE(dialog(host).ended());  // a window that is no dialog
     DestroyWindow(host);
     EXPECT_TRUE(UnregisterClassW(L"HostFrame", nullptr));
 }
