@@ -41,46 +41,43 @@ void move_to(HWND slider, trackbar_state& s, LONG position) {
     invalidate(slider);
 }
 
-LRESULT key_down(HWND slider, trackbar_state& s, WPARAM key) {
+// The keys that move a slider: the scroll code each reports and where it moves the slider.
+struct slider_key {
+    WPARAM key;
     int code;
-    LONG target;
-    switch (key) {
-        case VK_RIGHT:
-        case VK_DOWN:
-            code = TB_LINEDOWN;
-            target = s.position + s.line;
-            break;
-        case VK_LEFT:
-        case VK_UP:
-            code = TB_LINEUP;
-            target = s.position - s.line;
-            break;
-        case VK_NEXT:
-            code = TB_PAGEDOWN;
-            target = s.position + s.page;
-            break;
-        case VK_PRIOR:
-            code = TB_PAGEUP;
-            target = s.position - s.page;
-            break;
-        case VK_HOME:
-            code = TB_TOP;
-            target = s.min;
-            break;
-        case VK_END:
-            code = TB_BOTTOM;
-            target = s.max;
-            break;
-        default: return 0;
-    }
-    move_to(slider, s, target);
-    scroll(slider, code, s.position);
-    return 0;
+    LONG (*target)(const trackbar_state&);
+};
+
+LONG line_down(const trackbar_state& s) { return s.position + s.line; }
+LONG line_up(const trackbar_state& s) { return s.position - s.line; }
+LONG page_down(const trackbar_state& s) { return s.position + s.page; }
+LONG page_up(const trackbar_state& s) { return s.position - s.page; }
+LONG top(const trackbar_state& s) { return s.min; }
+LONG bottom(const trackbar_state& s) { return s.max; }
+
+const slider_key slider_keys[] = {
+    {VK_RIGHT, TB_LINEDOWN, line_down},
+    {VK_DOWN, TB_LINEDOWN, line_down},
+    {VK_LEFT, TB_LINEUP, line_up},
+    {VK_UP, TB_LINEUP, line_up},
+    {VK_NEXT, TB_PAGEDOWN, page_down},
+    {VK_PRIOR, TB_PAGEUP, page_up},
+    {VK_HOME, TB_TOP, top},
+    {VK_END, TB_BOTTOM, bottom},
+};
+
+const slider_key* moving_key(WPARAM key) {
+    for (const slider_key& k : slider_keys)
+        if (k.key == key) return &k;
+    return nullptr;
 }
 
-bool moving_key(WPARAM key) {
-    return key == VK_RIGHT || key == VK_DOWN || key == VK_LEFT || key == VK_UP || key == VK_NEXT ||
-           key == VK_PRIOR || key == VK_HOME || key == VK_END;
+LRESULT key_down(HWND slider, trackbar_state& s, WPARAM key) {
+    const slider_key* k = moving_key(key);
+    if (!k) return 0;
+    move_to(slider, s, k->target(s));
+    scroll(slider, k->code, s.position);
+    return 0;
 }
 
 // The custom-draw conversation of one painting: the whole control first, then (when the owner
