@@ -1,4 +1,5 @@
-// The application object, the module states of the threads and the class library's message box.
+// The application object, the module states of the threads, the class library's message box and
+// its module loader.
 #include "afx_internal.h"
 
 #include <win32_platform.h>
@@ -89,5 +90,10 @@ CWinApp* AfxGetApp() { return AfxGetModuleState()->m_pCurrentWinApp; }
 int AfxMessageBox(LPCWSTR lpszText, UINT nType, UINT nIDHelp) {
     CWinApp* app = AfxGetApp();
     const wchar_t* caption = app && app->m_pszAppName ? app->m_pszAppName : L"";
-    return MessageBoxW(nullptr, lpszText, caption, nType);
+    // Owned by the active window, as the class library's boxes are.
+    return MessageBoxW(GetActiveWindow(), lpszText, caption, nType);
 }
+
+HINSTANCE AfxLoadLibrary(LPCWSTR lpszModuleName) { return LoadLibraryW(lpszModuleName); }
+
+BOOL AfxFreeLibrary(HINSTANCE hInstLib) { return FreeLibrary(hInstLib); }
