@@ -1,8 +1,9 @@
-// The driver module's own resources: its version information (English (US), Unicode code page).
-// The dialogs and colour names join this table as the dialogs are built.
+// The driver module's own resources: the custom-properties and paper-configuration dialogs, the
+// colour names, and the version information (English (US), Unicode code page).
 #include <win32_resources.h>
 
-#include "driver_module_ids.h"
+#include "driver_module_dialogs.h"
+#include "driver_module_strings.h"
 
 namespace {
 const RESOURCE_VERSION_STRING english_us_strings[] = {
@@ -32,6 +33,13 @@ constexpr std::size_t translation_count = 1;
 #endif
 
 const RESOURCE_VERSION version = {{9, 0, 0, 1}, {9, 0, 0, 1}, VFT_DLL, translations, translation_count};
+
+constexpr auto strings = make_string_table(driver_module_texts);
+
+const RESOURCE_ITEM items[] = {
+    {RT_DIALOG, IDD_CUSTOM_PROPERTIES, &custom_properties_dialog, sizeof custom_properties_dialog},
+    {RT_DIALOG, IDD_PAPER_CONFIG, &paper_config_dialog, sizeof paper_config_dialog},
+};
 }  // namespace
 
-KORVA_RESOURCE_TABLE(nullptr, nullptr, &version);
+KORVA_RESOURCE_TABLE(strings.entries, items, &version);

@@ -1,14 +1,8 @@
 // The resource module's string table as data, shared by the module and the tests that check it.
 #pragma once
 
-#include <cstddef>
-
 #include "resource_module_ids.h"
-
-struct Resource_Text {
-    unsigned id;
-    const wchar_t* text;
-};
+#include "resource_text.h"
 
 inline constexpr Resource_Text resource_module_texts[] = {
     {IDS_MANUFACTURER_SUFFIX, L" - by %s"},
@@ -32,10 +26,4 @@ inline constexpr Resource_Text resource_module_texts[] = {
     {IDS_VIRTUAL_MEMORY_LOW, L"Virtual Memry Low - Free Space on System Drive"},
 };
 
-// In ascending order, so no number stands twice and each loads one text.
-constexpr bool resource_texts_ascend() {
-    for (std::size_t i = 1; i < sizeof(resource_module_texts) / sizeof(resource_module_texts[0]); ++i)
-        if (resource_module_texts[i - 1].id >= resource_module_texts[i].id) return false;
-    return true;
-}
-static_assert(resource_texts_ascend());
+static_assert(resource_texts_ascend(resource_module_texts));

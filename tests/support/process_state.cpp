@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include <windows.h>
+#include <scripted_user.h>
+#include <win32_platform.h>
 #include <win32_test.h>
+#include <windows.h>
 
 #include <devmodel9.h>
 #include <kvreg9.h>
@@ -26,6 +28,11 @@ void reset_job_module() {
 }
 
 void reset_process_state() {
+    // Windows first: their destruction may still run handlers.
+    win32_test::destroy_all_windows();
+    scripted_user::reset();
+    win32_test::clear_drawing_log();
+    win32_test::reset_display();
     win32_test::clear_message_boxes();
     win32_test::set_message_box_handler({});
     win32_test::set_message_box_echo(false);
@@ -52,6 +59,9 @@ class Process_State_Listener : public testing::EmptyTestEventListener {
         // Switches armed by the test must not fire in the leak check's own calls.
         mx_test::fail_allocation(0);
         mx_test::fail_all_allocations(false);
+        EXPECT_EQ(scripted_user::unplayed(), 0u) << "scripts queued for modal runs that never came";
+        for (const std::wstring& problem : scripted_user::problems())
+            ADD_FAILURE() << "scripted user: " << win32_platform::to_utf8(problem);
         EXPECT_EQ(devmodel9_test::live_objects(), m_live_objects) << "host objects left behind by the test";
         EXPECT_EQ(mx_test::live_allocations(), m_live_allocations) << "host storage left behind by the test";
     }

@@ -1,6 +1,7 @@
 // Every test program runs all its tests in one process. This listener gives each test the
-// process-wide state of a fresh process (message boxes, test switches, call logs) and fails a
-// test that leaves host objects or host storage behind.
+// process-wide state of a fresh process (windows, scripted user, message boxes, display, test
+// switches, call logs) and fails a test that leaves host objects or host storage behind, or
+// scripts unplayed, or made the scripted user do what no user could.
 #pragma once
 
 namespace test_support {

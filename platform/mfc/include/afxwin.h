@@ -1,12 +1,12 @@
 // Class-library stand-in: the application object and the module states (which module's
-// instance, resources and application are current).
+// instance, resources and application are current), windows and dialogs with message maps and
+// data exchange, the standard controls and the device contexts.
 #pragma once
 
+#include <afx.h>
 #include <windows.h>
 
 #include <string>
-
-#define AFX_API __attribute__((visibility("default")))
 
 class CWinApp;
 
@@ -46,8 +46,7 @@ __attribute__((visibility("hidden"))) AFX_MODULE_STATE* AfxGetStaticModuleState(
 
 // The start-up entry point that the static start-up library gives every module linking it. Declared
 // with default visibility: a hidden reference would hide it from the loader.
-extern "C" __attribute__((visibility("default"))) BOOL WINAPI DllMain(HINSTANCE instance,
-                                                                      DWORD reason,
+extern "C" __attribute__((visibility("default"))) BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason,
                                                                       LPVOID reserved);
 
 AFX_API HINSTANCE AfxGetInstanceHandle();
@@ -70,3 +69,5 @@ private:
 };
 
 #define AFX_MANAGE_STATE(p) AFX_MAINTAIN_STATE2 _ctlState(p)
+
+#include <afxwnd_.h>

@@ -89,5 +89,6 @@ CWinApp* AfxGetApp() { return AfxGetModuleState()->m_pCurrentWinApp; }
 int AfxMessageBox(LPCWSTR lpszText, UINT nType, UINT nIDHelp) {
     CWinApp* app = AfxGetApp();
     const wchar_t* caption = app && app->m_pszAppName ? app->m_pszAppName : L"";
-    return MessageBoxW(nullptr, lpszText, caption, nType);
+    // Owned by the active window, as the class library's boxes are.
+    return MessageBoxW(GetActiveWindow(), lpszText, caption, nType);
 }

@@ -24,4 +24,8 @@ WIN32_API std::wstring format(const wchar_t* format, va_list args);
 // True when the address lies in the module's own object (not in one of its dependencies).
 WIN32_API bool module_contains(HMODULE module, const void* address);
 
+// Runs the handler whenever a modal loop waits for the user's next input, after painting (the
+// class library frees its temporary objects there).
+WIN32_API void add_idle_handler(void (*handler)());
+
 }  // namespace win32_platform

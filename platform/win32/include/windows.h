@@ -103,6 +103,8 @@ typedef SECURITY_ATTRIBUTES* LPSECURITY_ATTRIBUTES;
 #define ERROR_ALREADY_EXISTS 183L
 #define ERROR_BAD_EXE_FORMAT 193L
 #define ERROR_NO_UNICODE_TRANSLATION 1113L
+#define ERROR_INVALID_WINDOW_HANDLE 1400L
+#define ERROR_CANNOT_FIND_WND_CLASS 1407L
 #define ERROR_DLL_INIT_FAILED 1114L
 #define ERROR_RESOURCE_DATA_NOT_FOUND 1812L
 #define ERROR_RESOURCE_TYPE_NOT_FOUND 1813L
@@ -311,3 +313,15 @@ extern "C" {
 WIN32_API DWORD WINAPI GetTickCount();
 WIN32_API void WINAPI Sleep(DWORD milliseconds);
 }
+
+extern "C" {
+WIN32_API DWORD WINAPI GetCurrentThreadId();
+WIN32_API int WINAPI MulDiv(int number, int numerator, int denominator);
+}
+
+// The window system, the graphics device interface and the common dialogs, as <windows.h>
+// brings them in.
+#include <windef.h>
+#include <winuser.h>
+#include <wingdi.h>
+#include <commdlg.h>

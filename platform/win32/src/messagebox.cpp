@@ -1,11 +1,15 @@
-// Message boxes without a screen: every box is logged for the tests and answered by the
-// installed handler (the scripted user) or with IDOK; optionally echoed on stderr. Also the
-// clock functions.
+// Message boxes without a screen: every box is logged for the tests and answered by the scripted
+// user's next script when that is a message box's, else by the installed handler, else with
+// IDOK; optionally echoed on stderr. Also the clock functions and the thread's number.
+#include "scripted_user_internal.h"
+
 #include <win32_platform.h>
 #include <win32_test.h>
 
 #include <errno.h>
+#include <sys/syscall.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <mutex>
@@ -54,8 +58,7 @@ extern "C" {
 
 int WINAPI MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
     // A null caption is shown as "Error", as on Windows.
-    const win32_test::message_box_record record{owner, text ? text : L"",
-                                                caption ? caption : L"Error", type};
+    const win32_test::message_box_record record{owner, text ? text : L"", caption ? caption : L"Error", type};
     std::function<int(const win32_test::message_box_record&)> handler;
     {
         message_box_state& s = state();
@@ -66,7 +69,9 @@ int WINAPI MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
             std::fprintf(stderr, "%s: %s\n", win32_platform::to_utf8(record.caption).c_str(),
                          win32_platform::to_utf8(record.text).c_str());
     }
-    // The handler runs outside the lock: it may show further message boxes.
+    // The answers come outside the lock: they may show further message boxes.
+    if (auto script = scripted_user::take<scripted_user_internal::message_box_script>())
+        return script->answer(record);
     return handler ? handler(record) : IDOK;
 }
 
@@ -75,6 +80,8 @@ DWORD WINAPI GetTickCount() {
     clock_gettime(CLOCK_MONOTONIC, &now);
     return static_cast<DWORD>(uint64_t(now.tv_sec) * 1000u + uint64_t(now.tv_nsec) / 1000000u);
 }
+
+DWORD WINAPI GetCurrentThreadId() { return static_cast<DWORD>(syscall(SYS_gettid)); }
 
 void WINAPI Sleep(DWORD milliseconds) {
     timespec delay{static_cast<time_t>(milliseconds / 1000),
