@@ -1,0 +1,54 @@
+// The contents of the colour lists, from the basic-colour rows of the shared tables and the
+// colour names of the driver module's string table.
+#include "color_lists.h"
+
+#include "shared_tables.h"
+
+namespace {
+
+constexpr int other_colors_position = basic_color_count;
+
+// Item data holds a colour value; kept to its 32 bits, so that a negative row value reads back
+// the same wherever item data is wider.
+DWORD_PTR item_data_of(int value) { return static_cast<DWORD_PTR>(static_cast<Color_Value>(value)); }
+
+// The basic row whose item value this is; -1 for none.
+int basic_position_of(int value) {
+    for (int i = 0; i < basic_color_count; ++i)
+        if (*basic_colors[i].item_value == static_cast<Color_Value>(value)) return i;
+    return -1;
+}
+
+void fill_color_list(int value, CComboBox& list, CString& name, bool with_other_colors) {
+    const int rows = with_other_colors ? basic_color_count + 1 : basic_color_count;
+    list.ResetContent();
+    for (int i = 0; i < rows; ++i) {
+        CString text;
+        text.LoadString(basic_colors[i].string_id);
+        list.AddString(text);
+    }
+    for (int i = 0; i < basic_color_count; ++i) list.SetItemData(i, *basic_colors[i].item_value);
+    if (with_other_colors) list.SetItemData(other_colors_position, item_data_of(value));
+
+    int position = basic_position_of(value);
+    if (position < 0 && with_other_colors) position = other_colors_position;
+    if (position < 0) return;
+    name.LoadString(basic_colors[position].string_id);
+    list.SetCurSel(position);
+}
+
+}  // namespace
+
+int named_color_index(LPCWSTR text) {
+    const CString given(text);
+    for (int i = 0; i < basic_color_count; ++i) {
+        CString name;
+        // A name the module does not have matches no text, not even an empty one.
+        if (name.LoadString(basic_colors[i].string_id) && given.Compare(name) == 0) return i;
+    }
+    return -1;
+}
+
+void fill_compare_colors(int value, CComboBox& list, CString& name) { fill_color_list(value, list, name, false); }
+
+void fill_swap_colors(int value, CComboBox& list, CString& name) { fill_color_list(value, list, name, true); }
