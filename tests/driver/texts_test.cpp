@@ -1,5 +1,6 @@
 // The user-visible texts that the driver holds (the resource module's strings, the message boxes,
-// the revision texts, the print-job error texts, the option lists and the paper types), compared
+// the revision texts, the print-job error texts, the option lists, the paper types, the driver
+// module's strings and its dialogs' captions and control texts), compared
 // with the committed golden file tests/golden/texts.txt, exactly and in both directions.
 #include <gtest/gtest.h>
 
@@ -12,6 +13,9 @@
 #include <string>
 #include <vector>
 
+#include <windows.h>
+
+#include "driver_module_ids.h"
 #include "errors.h"
 #include "job_output.h"
 #include "message_boxes.h"
@@ -165,6 +169,31 @@ Texts paper_type_names() {
     return texts;
 }
 
+// Every string of the driver module's own string table (this program plays the plug-in).
+Texts driver_strings() {
+    Texts texts;
+    wchar_t buffer[512];
+    for (int id = 0; id <= 0xFFFF; ++id)
+        if (LoadStringW(GetModuleHandleW(nullptr), static_cast<UINT>(id), buffer, 512) > 0)
+            texts[std::to_string(id)] = buffer;
+    return texts;
+}
+
+// A dialog template of the driver module as the dialog manager finds it: its caption and the
+// texts of its controls by template position.
+Texts dialog_texts(int id) {
+    Texts texts;
+    HMODULE module = GetModuleHandleW(nullptr);
+    HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(id), RT_DIALOG);
+    if (!found) return texts;
+    const auto* dialog = static_cast<const DIALOG_TEMPLATE*>(LockResource(LoadResource(module, found)));
+    if (!dialog) return texts;
+    if (dialog->caption) texts["caption"] = dialog->caption;
+    for (std::size_t i = 0; i < dialog->item_count; ++i)
+        if (dialog->items[i].text && *dialog->items[i].text) texts[std::to_string(i)] = dialog->items[i].text;
+    return texts;
+}
+
 struct Text_Table {
     const char* name;   // as in the golden file
     const char* label;  // the test's name
@@ -184,6 +213,9 @@ const Text_Table text_tables[] = {
     {"color_correct_modes", "ColorCorrectModes", [] { return option_names(color_correct_modes); }},
     {"cut_methods", "CutMethods", [] { return option_names(cut_methods); }},
     {"paper_types", "PaperTypes", paper_type_names},
+    {"driver_string", "DriverStrings", driver_strings},
+    {"dialog_101", "CustomPropertiesDialog", [] { return dialog_texts(IDD_CUSTOM_PROPERTIES); }},
+    {"dialog_133", "PaperConfigDialog", [] { return dialog_texts(IDD_PAPER_CONFIG); }},
 };
 
 // ---------------------------------------------------------------------------------------------
