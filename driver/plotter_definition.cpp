@@ -1,8 +1,12 @@
 // The driver's plotter definition: construction, capabilities and configuration set-up, shoebox,
-// and the answers to the host's questions. The meta capabilities are in meta_capabilities.cpp.
+// and the answers to the host's questions, the custom-properties dialog among them. The meta
+// capabilities are in meta_capabilities.cpp.
 #include "plotter_definition.h"
 
+#include <afxwin.h>
+
 #include "class_factory.h"
+#include "custom_settings_dialog.h"
 #include "errors.h"
 #include "owned.h"
 #include "plotter_capabilities.h"
@@ -13,6 +17,33 @@ constexpr const wchar_t* source_file = source_path::rasterpldef;
 constexpr const wchar_t help_file[] = L"drv_korva_tr4410_en.chm";
 constexpr const wchar_t help_topic[] = L"html/menu01";
 constexpr const wchar_t shoebox_folder[] = L"c:\\";
+
+// The host's window wrapped for the dialog as its parent, let go again on every way out.
+class Host_Window {
+public:
+    explicit Host_Window(HWND handle) { m_window.Attach(handle); }
+    ~Host_Window() { m_window.Detach(); }
+    Host_Window(const Host_Window&) = delete;
+    Host_Window& operator=(const Host_Window&) = delete;
+    CWnd* get() { return &m_window; }
+
+private:
+    CWnd m_window;
+};
+
+// A reference that keeps the definition counted while the dialog holds and drops its own, and
+// that never deletes it: a host that holds the definition without counting it still owns it.
+class Held_Reference {
+public:
+    explicit Held_Reference(MX_Counted* object) : m_object(object) { SPMP::add_reference(m_object); }
+    ~Held_Reference() { SPMP::release(m_object); }
+    Held_Reference(const Held_Reference&) = delete;
+    Held_Reference& operator=(const Held_Reference&) = delete;
+
+private:
+    MX_Counted* m_object;
+};
+
 }  // namespace
 
 MX_RASTER_Plotter_Definition::MX_RASTER_Plotter_Definition(MX_Smart_Pointer<MX_Error_Handler> handler)
@@ -52,9 +83,14 @@ void MX_RASTER_Plotter_Definition::initPlotterConfig() {
 
 bool MX_RASTER_Plotter_Definition::Custom_Config_UI_Available() { return true; }
 
-bool MX_RASTER_Plotter_Definition::CustomConfigure(HWND) {
-    // The custom-properties dialog is not part of this build yet: nothing is configured.
-    return false;
+bool MX_RASTER_Plotter_Definition::CustomConfigure(HWND parent) {
+    // The dialog, its texts and the module handle are the driver module's own.
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    Host_Window host(parent);
+    Held_Reference hold(this);
+    // Destroyed before the hold goes, so that its reference can never be the last.
+    CDlgCustomSettings dialog(MX_Smart_Pointer<MX_Plotter_Definition>(this), host.get());
+    return dialog.DoModal() == IDOK;
 }
 
 bool MX_RASTER_Plotter_Definition::get_driver_hints_helpfile(MX_String& file, MX_String& topic) {

@@ -37,7 +37,9 @@ const RESOURCE_VERSION version = {{9, 0, 0, 1}, {9, 0, 0, 1}, VFT_DLL, translati
 constexpr auto strings = make_string_table(driver_module_texts);
 
 const RESOURCE_ITEM items[] = {
+#ifndef KORVA_WITHOUT_CUSTOM_PROPERTIES_DIALOG  // a variant used by the tests
     {RT_DIALOG, IDD_CUSTOM_PROPERTIES, &custom_properties_dialog, sizeof custom_properties_dialog},
+#endif
     {RT_DIALOG, IDD_PAPER_CONFIG, &paper_config_dialog, sizeof paper_config_dialog},
 };
 }  // namespace

@@ -10,6 +10,7 @@ Definitions_Text definitions_text;
 Section_Buffer section_buffers[section_count];
 wchar_t module_directory[definitions_path_capacity];
 wchar_t definitions_path[definitions_path_capacity];
+int settings_exported = 0;
 
 namespace {
 

@@ -1,7 +1,8 @@
 // The advanced definitions while the custom-properties dialog works on them: the process-wide
-// text and its 24 sections (one per paper type and resolution), the file's place, reading the
-// file into the text, cutting the text into sections, loading and storing a block, and the two
-// writers. One dialog at a time uses this state, so nothing here is locked.
+// text and its 24 sections (one per paper type and resolution), the flag that allows export, the
+// file's place, reading the file into the text, cutting the text into sections, loading and
+// storing a block, and the two writers. One dialog at a time uses this state, so nothing here is
+// locked.
 #pragma once
 
 #include <cstddef>
@@ -21,6 +22,10 @@ inline constexpr int section_count = static_cast<int>(paper_elements.size() * re
 // The text being read or written, and the sections of paper p at 360 dpi (2p) and 720 dpi (2p+1).
 extern Definitions_Text definitions_text;
 extern Section_Buffer section_buffers[section_count];
+
+// Set by the dialog's OK, cleared by Cancel and by the changes made after it: Export copies the
+// file only while it is set, so that it never copies presets the user has not confirmed.
+extern int settings_exported;
 
 // The driver module's folder, ending in a separator, and the file in it.
 extern wchar_t module_directory[definitions_path_capacity];

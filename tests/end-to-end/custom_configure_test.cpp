@@ -1,0 +1,155 @@
+// The custom-properties dialog opened through the loaded plug-in's CustomConfigure as the host
+// opens it: under the host's window, in the plug-in's own module state, true only for OK, with
+// the host's window and module state handed back on every way out.
+#include <gtest/gtest.h>
+
+#include <afxwin.h>
+#include <kvreg9.h>
+#include <scripted_user.h>
+#include <win32_test.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "driver_module_ids.h"
+#include "installed_driver.h"
+
+using scripted_user::dialog;
+using test_support::Driver_Install;
+
+namespace {
+
+struct Definition_Deleter {
+    void operator()(MX_Plotter_Definition* d) const { delete d; }
+};
+// The definition as the host holds what the factory made: uncounted.
+using Definition_Ptr = std::unique_ptr<MX_Plotter_Definition, Definition_Deleter>;
+
+HWND create_host_window() {
+    return CreateWindowExW(0, L"Static", L"Host", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr, nullptr,
+                           nullptr, nullptr);
+}
+
+// Something the dialog's code could raise while it runs.
+struct Dialog_Failure {};
+
+class CustomConfigure : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(driver.plugin->loaded());
+        definition.reset(driver.create_definition());
+        ASSERT_TRUE(definition);
+    }
+    void TearDown() override { DestroyWindow(host); }
+
+    // Checks, inside the modal run, that the plug-in's state is current and the host's window
+    // wrapped as the dialog's owner.
+    void expect_inside_plugin(const dialog& user) const {
+        EXPECT_NE(AfxGetModuleState(), host_state);
+        EXPECT_EQ(AfxGetInstanceHandle(), driver.plugin->module());
+        EXPECT_EQ(AfxGetResourceHandle(), driver.plugin->module());
+        EXPECT_EQ(GetWindow(user.window(), GW_OWNER), host);
+        EXPECT_NE(CWnd::FromHandlePermanent(host), nullptr);
+    }
+    // The host's state, and its window alive and no longer wrapped.
+    void expect_handed_back() const {
+        EXPECT_EQ(AfxGetModuleState(), host_state);
+        EXPECT_TRUE(IsWindow(host));
+        EXPECT_EQ(CWnd::FromHandlePermanent(host), nullptr);
+        EXPECT_EQ(win32_test::top_level_windows(), std::vector<HWND>{host});
+    }
+
+    test_support::Installed_Driver driver;
+    Definition_Ptr definition;
+    HWND host = create_host_window();
+    AFX_MODULE_STATE* host_state = AfxGetModuleState();
+};
+
+struct Ending_Case {
+    const char* name;
+    bool (*gesture)(dialog&);
+    bool configured;
+};
+
+void PrintTo(const Ending_Case& c, std::ostream* os) { *os << c.name; }
+
+class CustomConfigureEnding : public CustomConfigure, public testing::WithParamInterface<Ending_Case> {};
+
+TEST_P(CustomConfigureEnding, AnswersTrueOnlyForOkAndHandsTheHostItsStateBack) {
+    const long references = definition->ref_count();
+    scripted_user::queue_dialog([this](dialog& user) {
+        EXPECT_EQ(user.caption(), L"KORVA Custom Properties");
+        expect_inside_plugin(user);
+        EXPECT_TRUE(GetParam().gesture(user));
+    });
+    EXPECT_EQ(definition->CustomConfigure(host), GetParam().configured);
+    expect_handed_back();
+    // The definition the host holds uncounted is still the host's.
+    EXPECT_EQ(definition->ref_count(), references);
+    EXPECT_TRUE(definition->get_plotter_configuration());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Gestures, CustomConfigureEnding,
+    testing::Values(Ending_Case{"Ok", [](dialog& u) { return u.ok(); }, true},
+                    Ending_Case{"CancelButton", [](dialog& u) { return u.cancel(); }, false},
+                    Ending_Case{"Escape", [](dialog& u) { return u.press_escape(); }, false},
+                    Ending_Case{"CloseBox", [](dialog& u) { return u.close_box(); }, false}),
+    [](const testing::TestParamInfo<Ending_Case>& info) { return std::string(info.param.name); });
+
+TEST_F(CustomConfigure, ACountedDefinitionKeepsItsCount) {
+    MX_Smart_Pointer<MX_Plotter_Definition> counted(definition.release());
+    scripted_user::queue_dialog([](dialog& user) { user.cancel(); });
+    EXPECT_FALSE(counted->CustomConfigure(host));
+    EXPECT_EQ(counted->ref_count(), 1);
+}
+
+TEST_F(CustomConfigure, HelpButtonOpensTheDialogsTopicAndTheHelpKeyNothing) {
+    scripted_user::queue_dialog([](dialog& user) {
+        EXPECT_TRUE(user.click(IDC_HELP_BUTTON));
+        EXPECT_EQ(kvreg9_test::help_request_count(), 1);
+        EXPECT_TRUE(user.press_f1());
+        EXPECT_EQ(kvreg9_test::help_request_count(), 1);
+        EXPECT_FALSE(user.ended());
+        user.cancel();
+    });
+    EXPECT_FALSE(definition->CustomConfigure(host));
+    const kvreg9_test::Help_Request request = kvreg9_test::last_help_request();
+    EXPECT_EQ(request.file, L"drv_korva_tr4410_en.chm");
+    EXPECT_EQ(request.topic, L"html/menu02");
+    EXPECT_EQ(request.command, 0);
+    EXPECT_TRUE(win32_test::message_boxes().empty());
+}
+
+TEST_F(CustomConfigure, AnExceptionFromTheDialogReachesTheHostAfterTheStateIsRestored) {
+    scripted_user::queue_dialog([this](dialog& user) {
+        expect_inside_plugin(user);
+        throw Dialog_Failure{};
+    });
+    EXPECT_THROW(definition->CustomConfigure(host), Dialog_Failure);
+    expect_handed_back();
+}
+
+TEST(CustomConfigureWithoutTemplate, AnswersFalseWithoutAWindow) {
+    Driver_Install install;
+    install.install_plugin_file(test_support::built_file("tests/fixtures/korva_no_custom_dialog.mqx"),
+                                "nodialog");
+    Plugin_Host plugin(install.wpath("nodialog.mqx"));
+    ASSERT_TRUE(plugin.loaded());
+    std::unique_ptr<MX_Std_Plotter_Class_Factory> factory(plugin.create_factory());
+    ASSERT_NE(factory, nullptr);
+    MX_Smart_Pointer<MX_Error_Handler> handler(new MX_Error_Handler);
+    Definition_Ptr definition(factory->MQ_Create_Plotter_Definition(handler));
+    ASSERT_TRUE(definition);
+    HWND host = create_host_window();
+    AFX_MODULE_STATE* host_state = AfxGetModuleState();
+
+    EXPECT_FALSE(definition->CustomConfigure(host));
+    EXPECT_EQ(AfxGetModuleState(), host_state);
+    EXPECT_EQ(CWnd::FromHandlePermanent(host), nullptr);
+    EXPECT_EQ(win32_test::top_level_windows(), std::vector<HWND>{host});
+    DestroyWindow(host);
+}
+
+}  // namespace
