@@ -20,11 +20,7 @@ using test_support::Driver_Install;
 
 namespace {
 
-struct Definition_Deleter {
-    void operator()(MX_Plotter_Definition* d) const { delete d; }
-};
-// The definition as the host holds what the factory made: uncounted.
-using Definition_Ptr = std::unique_ptr<MX_Plotter_Definition, Definition_Deleter>;
+using test_support::Definition_Ptr;
 
 HWND create_host_window() {
     return CreateWindowExW(0, L"Static", L"Host", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr, nullptr,
@@ -135,13 +131,9 @@ TEST(CustomConfigureWithoutTemplate, AnswersFalseWithoutAWindow) {
     Driver_Install install;
     install.install_plugin_file(test_support::built_file("tests/fixtures/korva_no_custom_dialog.mqx"),
                                 "nodialog");
-    Plugin_Host plugin(install.wpath("nodialog.mqx"));
-    ASSERT_TRUE(plugin.loaded());
-    std::unique_ptr<MX_Std_Plotter_Class_Factory> factory(plugin.create_factory());
-    ASSERT_NE(factory, nullptr);
-    MX_Smart_Pointer<MX_Error_Handler> handler(new MX_Error_Handler);
-    Definition_Ptr definition(factory->MQ_Create_Plotter_Definition(handler));
-    ASSERT_TRUE(definition);
+    test_support::Loaded_Definition loaded(install.wpath("nodialog.mqx"));
+    ASSERT_TRUE(loaded.definition);
+    MX_Plotter_Definition* definition = loaded.definition.get();
     HWND host = create_host_window();
     AFX_MODULE_STATE* host_state = AfxGetModuleState();
 

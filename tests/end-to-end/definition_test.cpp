@@ -28,10 +28,7 @@ DPIA_directory {
 }
 )";
 
-struct Definition_Deleter {
-    void operator()(MX_Plotter_Definition* d) const { delete d; }
-};
-using Definition_Ptr = std::unique_ptr<MX_Plotter_Definition, Definition_Deleter>;
+using test_support::Definition_Ptr;
 
 // Builds a definition and answers the exception it raised (by value), or fails the test.
 MX_Error expect_error(Installed_Driver& driver) {
@@ -158,14 +155,9 @@ TEST(Definition, CatalogOfAPluginInAFolderLongerThanMaxDirIsTheOneBesideIt) {
     std::ofstream(install.dir() + "k.DRC") << "catalog 1\nDPIA_directory { D { descriptor = \"Decoy|Decoy\" info = \"x|y\" } }\n";
     ASSERT_EQ(install.path("k.m").size(), std::size_t(MAX_PATH - 1));
 
-    Plugin_Host plugin(install.wpath("k.m"));
-    ASSERT_TRUE(plugin.loaded());
-    std::unique_ptr<MX_Std_Plotter_Class_Factory> factory(plugin.create_factory());
-    ASSERT_NE(factory, nullptr);
-    MX_Smart_Pointer<MX_Error_Handler> handler(new MX_Error_Handler);
-    Definition_Ptr definition(factory->MQ_Create_Plotter_Definition(handler));
-    ASSERT_TRUE(definition);
-    EXPECT_EQ(definition->get_meta_capabilities()->get_model()->name(), L"Model One");
+    test_support::Loaded_Definition loaded(install.wpath("k.m"));
+    ASSERT_TRUE(loaded.definition);
+    EXPECT_EQ(loaded.definition->get_meta_capabilities()->get_model()->name(), L"Model One");
 }
 
 TEST(Definition, MissingCatalogFailsBeforeAnyTreeIsBuilt) {
@@ -230,14 +222,9 @@ TEST(Definition, UnreadableCatalogPassesTheTreesExceptionOnWithTheOperationName)
 TEST(Definition, LanguagesListEveryTranslationInItsOrder) {
     Driver_Install install;
     install.install_plugin_file(test_support::built_file("tests/fixtures/korva_two_translations.mqx"), "bilingual");
-    Plugin_Host plugin(install.wpath("bilingual.mqx"));
-    ASSERT_TRUE(plugin.loaded());
-    std::unique_ptr<MX_Std_Plotter_Class_Factory> factory(plugin.create_factory());
-    ASSERT_NE(factory, nullptr);
-    MX_Smart_Pointer<MX_Error_Handler> handler(new MX_Error_Handler);
-    Definition_Ptr definition(factory->MQ_Create_Plotter_Definition(handler));
-    ASSERT_TRUE(definition);
-    EXPECT_EQ(definition->get_meta_capabilities()->get_model()->languages(), L"4B00409,4B00407");
+    test_support::Loaded_Definition loaded(install.wpath("bilingual.mqx"));
+    ASSERT_TRUE(loaded.definition);
+    EXPECT_EQ(loaded.definition->get_meta_capabilities()->get_model()->languages(), L"4B00409,4B00407");
 }
 
 TEST(Definition, VersionInformationWithoutTranslationsFailsWithDriverLocale) {

@@ -10,6 +10,26 @@
 
 namespace test_support {
 
+struct Definition_Deleter {
+    void operator()(MX_Plotter_Definition* d) const { delete d; }
+};
+// A plotter definition as the host holds what the factory made: uncounted, deleted by its holder.
+using Definition_Ptr = std::unique_ptr<MX_Plotter_Definition, Definition_Deleter>;
+
+// A plug-in file loaded as the host loads it, with the definition that its class factory builds
+// (null members where loading or creation failed).
+struct Loaded_Definition {
+    explicit Loaded_Definition(const std::wstring& plugin_path) : plugin(plugin_path) {
+        if (plugin.loaded()) factory.reset(plugin.create_factory());
+        if (factory) definition.reset(factory->MQ_Create_Plotter_Definition(handler));
+    }
+
+    Plugin_Host plugin;
+    std::unique_ptr<MX_Std_Plotter_Class_Factory> factory;
+    MX_Smart_Pointer<MX_Error_Handler> handler{new MX_Error_Handler};
+    Definition_Ptr definition;
+};
+
 class Installed_Driver {
 public:
     explicit Installed_Driver(std::unique_ptr<Driver_Install> folder = std::make_unique<Driver_Install>(),
