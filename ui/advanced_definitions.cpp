@@ -11,6 +11,12 @@ Section_Buffer section_buffers[section_count];
 wchar_t module_directory[definitions_path_capacity];
 wchar_t definitions_path[definitions_path_capacity];
 int settings_exported = 0;
+int current_cut_method = 0;
+int current_feed_offset = 0;
+int current_ink_density = 0;
+int current_delay_time = 0;
+int current_paper_thickness = 1;
+int current_vacuum = 0;
 
 namespace {
 

@@ -27,6 +27,15 @@ extern Section_Buffer section_buffers[section_count];
 // file only while it is set, so that it never copies presets the user has not confirmed.
 extern int settings_exported;
 
+// The paper-configuration values of the resolution the dialog works at, as the dialog's opening
+// read them from the items and as OK writes them back.
+extern int current_cut_method;
+extern int current_feed_offset;
+extern int current_ink_density;
+extern int current_delay_time;
+extern int current_paper_thickness;
+extern int current_vacuum;
+
 // The driver module's folder, ending in a separator, and the file in it.
 extern wchar_t module_directory[definitions_path_capacity];
 extern wchar_t definitions_path[definitions_path_capacity];

@@ -1,5 +1,6 @@
 // The custom-properties dialog CDlgCustomSettings, which the plotter definition runs modally: its
-// members, the six colour-substitution rows and the 23 custom items it works on.
+// members, the six colour-substitution rows and the 23 custom items it reads at its opening and
+// writes at OK.
 #pragma once
 
 #include <afxwin.h>
@@ -85,10 +86,21 @@ public:
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnInitDialog() override;
+    void OnOK() override;
     void OnCancel() override;
 
     afx_msg void OnHelpButton();
     afx_msg BOOL OnHelpInfo(HELPINFO* info);
 
     DECLARE_MESSAGE_MAP()
+
+private:
+    void load_definitions();
+    void read_resolution_and_color();
+    void prepare_color_rows();
+    void read_flags();
+    void enable_rows();
+    void prepare_cartridge();
+    void write_resolution_items();
 };

@@ -7,11 +7,16 @@
 #include <scripted_user.h>
 #include <win32_test.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 
 #include "advanced_definitions.h"
 #include "custom_settings_dialog.h"
+#include "definitions_fixture.h"
 #include "driver_module_dialogs.h"
 #include "driver_module_strings.h"
 #include "host_definition.h"
@@ -181,15 +186,20 @@ TEST_F(CustomSettingsDialog, EmptyListTextsLeaveTheSelectionsAndOthersSelectByPr
 }
 
 TEST_F(CustomSettingsDialog, SavingTakesTheChecksAndTheSelectedTexts) {
+    // Stored items so that the opening fills and enables every list.
+    definition.bool_item(item_change_color, true);
+    for (int i = 0; i < 3; ++i) {
+        definition.bool_item(item_convert_color[i], true);
+        definition.long_item(item_compare_color[i], 0).long_item(item_swap_color[i], 0);
+    }
     run([&](dialog& user) {
-        fill_color_lists();
-        fill(list(IDC_GAMMA), gamma_modes);
-        for (int i = 0; i < paper_type_count; ++i) list(IDC_PAPER_TYPE).AddString(paper_types[i]);
+        EXPECT_TRUE(user.click(IDC_APPLY_COLOR_CONVERSION));
         EXPECT_TRUE(user.click(IDC_CONVERT_ALL_TO_BLACK));
-        EXPECT_TRUE(user.click(IDC_APPLY_ROW1));
+        EXPECT_TRUE(user.click(IDC_APPLY_ROW2));
         for (int i = 0; i < color_row_count; ++i) EXPECT_TRUE(user.choose(color_row_lists[i], i + 1));
         EXPECT_TRUE(user.choose(IDC_GAMMA, 2));
         EXPECT_TRUE(user.choose(IDC_PAPER_TYPE, 4));
+        EXPECT_TRUE(user.choose(IDC_COLOR_CORRECT, 1));
         ASSERT_TRUE(d.UpdateData(TRUE));
 
         EXPECT_EQ(d.m_change_color, 0);
@@ -200,7 +210,7 @@ TEST_F(CustomSettingsDialog, SavingTakesTheChecksAndTheSelectedTexts) {
             EXPECT_EQ(d.m_rows[i].name, driver_module_texts[i + 1].text) << "row " << i;
         EXPECT_EQ(d.m_gamma_text, gamma_modes[2].name);
         EXPECT_EQ(d.m_paper_text, paper_types[4]);
-        EXPECT_EQ(d.m_color_correct_text, L"");  // an empty list has no text
+        EXPECT_EQ(d.m_color_correct_text, color_correct_modes[1].name);
         user.cancel();
     });
 }
@@ -308,6 +318,417 @@ TEST_F(CustomSettingsDialog, HelpKeyIsAnsweredWithoutOpeningAnyHelp) {
     EXPECT_EQ(kvreg9_test::help_request_count(), 0);
     EXPECT_EQ(Host_Window::help_messages, 0);  // the host's own help was not asked either
     EXPECT_TRUE(win32_test::message_boxes().empty());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Opening and OK
+// ---------------------------------------------------------------------------------------------
+
+// The advanced-definitions file next to the module the dialog belongs to.
+std::filesystem::path definitions_file() {
+    wchar_t module_name[2048] = {};
+    GetModuleFileNameW(AfxGetInstanceHandle(), module_name, 2048);
+    return std::filesystem::path(module_name).parent_path() / definitions_file_name;
+}
+
+std::string file_text(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void write_file(const std::filesystem::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// Every opening starts without a file unless the test writes one.
+class CustomSettingsOpening : public CustomSettingsDialog {
+protected:
+    void SetUp() override {
+        CustomSettingsDialog::SetUp();
+        std::filesystem::remove_all(definitions_file());
+    }
+    void TearDown() override {
+        std::filesystem::remove_all(definitions_file());
+        CustomSettingsDialog::TearDown();
+    }
+    // A long item that the capabilities list too, so that the opening reads it.
+    void listed(const wchar_t* name, long value) {
+        capability(name);
+        definition.long_item(name, value);
+    }
+    void capability(const wchar_t* name) {
+        MX_Smart_Pointer<MX_Custom_Capabilities> custom =
+            definition.definition->get_plotter_capabilities()->get_custom_capabilities();
+        ASSERT_TRUE(custom);
+        custom->add_capability(name, MX_Custom_Long, -1000, 1000, 0);
+    }
+    LONG stored(const wchar_t* name) {
+        MX_Smart_Pointer<MX_Custom_Config_Item> item = definition.custom_items()->find_by_name(name);
+        EXPECT_TRUE(item) << "no item";
+        if (!item || !item->get_data()) return -12345;
+        MX_Smart_Pointer<MX_Custom_Data> data = item->get_data();
+        if (data->kind() == MX_Custom_Boolean)
+            return static_cast<MX_Std_Boolean_Custom_Data*>(data.get())->get_value() ? 1 : 0;
+        return static_cast<MX_Std_Long_Custom_Data*>(data.get())->get_value();
+    }
+    // An entry of the device description with one resolution, selected.
+    void select_resolution(float dpi, int color_value = 4) {
+        auto entries = definition.definition->get_plotter_capabilities()->get_res_color_mem_capabilities();
+        auto entry = entries->add_entry(L"Test_Entry", MX_Color_RGB, color_value);
+        ASSERT_TRUE(entry);
+        entry->add_resolution(dpi, dpi);
+        definition.select(entries->entry_count() - 1, 0);
+    }
+    INT_PTR open_and(std::function<void(dialog&)> play) {
+        return run([&](dialog& user) {
+            play(user);
+            if (!user.ended()) user.cancel();
+        });
+    }
+};
+
+void expect_default_sections() {
+    for (int paper = 0; paper < paper_type_count; ++paper)
+        for (float resolution : {360.0f, 720.0f})
+            for (int option = 0; option < 3; ++option) {
+                AdvancedValues values{};
+                EXPECT_EQ(load_ink_values(paper, resolution, option, values), 1);
+                EXPECT_TRUE(values == advanced_defaults[paper_config_key(paper, resolution, option)])
+                    << paper << " " << resolution << " " << option;
+            }
+}
+
+TEST_F(CustomSettingsOpening, MissingFileGetsTheDefaultsWithoutAMessage) {
+    open_and([](dialog&) {});
+    EXPECT_TRUE(win32_test::message_boxes().empty());
+    EXPECT_TRUE(file_text(definitions_file()) == definitions_fixture::golden_defaults());
+    expect_default_sections();
+}
+
+TEST_F(CustomSettingsOpening, InvalidFileBringsOneMessageThenTheDefaults) {
+    write_file(definitions_file(), "<korva>not the definitions</korva>");
+    HWND window = nullptr;
+    open_and([&](dialog& user) { window = user.window(); });
+    const auto boxes = win32_test::message_boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].owner, window);
+    EXPECT_EQ(boxes[0].text, L"The contents of the definition file are incorrect.\nDefaults will be used.");
+    EXPECT_EQ(boxes[0].caption, L"Custom Properties Error");
+    EXPECT_EQ(boxes[0].type, static_cast<UINT>(MB_ICONSTOP | MB_OK));
+    EXPECT_TRUE(file_text(definitions_file()) == definitions_fixture::golden_defaults());
+    expect_default_sections();
+}
+
+TEST_F(CustomSettingsOpening, ValidFileIsUsedAndLeftAsItIs) {
+    // Anything around the elements is accepted, and the file keeps it.
+    const std::string text = definitions_fixture::golden_defaults() + "\n<!-- kept -->\n";
+    write_file(definitions_file(), text);
+    open_and([](dialog&) {});
+    EXPECT_TRUE(win32_test::message_boxes().empty());
+    EXPECT_TRUE(file_text(definitions_file()) == text);
+    expect_default_sections();
+}
+
+struct Resolution_Case {
+    const char* name;
+    float dpi;
+    bool at_360;
+};
+
+void PrintTo(const Resolution_Case& c, std::ostream* os) { *os << c.name; }
+
+class OpeningResolution : public CustomSettingsOpening, public testing::WithParamInterface<Resolution_Case> {};
+
+TEST_P(OpeningResolution, ReadsTheItemsOfItsSuffixAndShowsItsQuality) {
+    const Resolution_Case& c = GetParam();
+    select_resolution(c.dpi);
+    const Resolution_Items& mine = c.at_360 ? items_360 : items_720;
+    const Resolution_Items& other = c.at_360 ? items_720 : items_360;
+    const wchar_t* const mine_names[] = {mine.gamma,       mine.both_side,  mine.cut_adjust, mine.feed_offset,
+                                         mine.ink_density, mine.path_delay, mine.paper_thick, mine.vacuum};
+    const wchar_t* const other_names[] = {other.gamma,       other.both_side,  other.cut_adjust,
+                                          other.feed_offset, other.ink_density, other.path_delay,
+                                          other.paper_thick, other.vacuum};
+    for (int i = 0; i < 8; ++i) {
+        listed(mine_names[i], i == 0 ? 2 : i == 1 ? 1 : 10 + i);
+        listed(other_names[i], i < 2 ? 0 : 40 + i);
+    }
+    open_and([&](dialog& user) {
+        EXPECT_EQ(user.text(IDC_QUALITY_TEXT), c.at_360 ? L"Quality Selection: Fast" : L"Quality Selection: High");
+        EXPECT_EQ(user.selection(IDC_GAMMA), 2);
+        EXPECT_TRUE(user.checked(IDC_BIDIRECTIONAL));
+    });
+    EXPECT_EQ(d.m_res_x, c.dpi);
+    EXPECT_EQ(d.m_gamma, 2);
+    EXPECT_EQ(d.m_bothway, 1);
+    EXPECT_EQ(current_cut_method, 12);
+    EXPECT_EQ(current_feed_offset, 13);
+    EXPECT_EQ(current_ink_density, 14);
+    EXPECT_EQ(current_delay_time, 15);
+    EXPECT_EQ(current_paper_thickness, 16);
+    EXPECT_EQ(current_vacuum, 17);
+    // OK writes through the handles of the dialog's own resolution.
+    EXPECT_EQ(d.m_items[static_cast<int>(Item_Handle::GammaMode)].get(),
+              definition.custom_items()->find_by_name(mine.gamma).get());
+    EXPECT_EQ(d.m_items[static_cast<int>(Item_Handle::VacuumIndex)].get(),
+              definition.custom_items()->find_by_name(mine.vacuum).get());
+}
+
+INSTANTIATE_TEST_SUITE_P(Resolutions, OpeningResolution,
+                         testing::Values(Resolution_Case{"Exactly360", 360.0f, true},
+                                         Resolution_Case{"At720", 720.0f, false},
+                                         Resolution_Case{"At300CountsAs720", 300.0f, false},
+                                         Resolution_Case{"ZeroCountsAs720", 0.0f, false}),
+                         [](const testing::TestParamInfo<Resolution_Case>& info) { return std::string(info.param.name); });
+
+struct Color_Value_Case {
+    const char* name;
+    int entry;
+    bool allowed;
+};
+
+void PrintTo(const Color_Value_Case& c, std::ostream* os) { *os << c.name; }
+
+class OpeningColorValue : public CustomSettingsOpening, public testing::WithParamInterface<Color_Value_Case> {};
+
+TEST_P(OpeningColorValue, OffersColourCorrectionOnlyForFourAndTwoHundredFiftySix) {
+    const Color_Value_Case& c = GetParam();
+    definition.select(c.entry, test_support::at_360);
+    listed(item_color_correct, 1);
+    open_and([&](dialog& user) {
+        EXPECT_EQ(user.enabled(IDC_COLOR_CORRECT), c.allowed);
+        if (c.allowed) {
+            EXPECT_EQ(user.entries(IDC_COLOR_CORRECT),
+                      (std::vector<std::wstring>{color_correct_modes[0].name, color_correct_modes[1].name}));
+            EXPECT_EQ(user.selection(IDC_COLOR_CORRECT), 1);
+        } else {
+            EXPECT_TRUE(user.entries(IDC_COLOR_CORRECT).empty());
+        }
+        EXPECT_TRUE(user.ok());
+    });
+    EXPECT_EQ(d.m_color_allowed, c.allowed ? 1 : 0);
+    EXPECT_EQ(stored(item_color_correct), 1);  // written back whether shown or not
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, OpeningColorValue,
+                         testing::Values(Color_Value_Case{"Four", test_support::entry_rgb, true},
+                                         Color_Value_Case{"TwoHundredFiftySix", test_support::entry_indexed, true},
+                                         Color_Value_Case{"MinusTwoHundredFiftySix", test_support::entry_grey, false},
+                                         Color_Value_Case{"Two", test_support::entry_bitonal, false}),
+                         [](const testing::TestParamInfo<Color_Value_Case>& info) { return std::string(info.param.name); });
+
+struct Enabling_Case {
+    const char* name;
+    bool change, black, row1, row2, row3;
+};
+
+void PrintTo(const Enabling_Case& c, std::ostream* os) { *os << c.name; }
+
+class OpeningEnabling : public CustomSettingsOpening, public testing::WithParamInterface<Enabling_Case> {};
+
+TEST_P(OpeningEnabling, EnablesTheRowsByTheFlags) {
+    const Enabling_Case& c = GetParam();
+    definition.bool_item(item_change_color, c.change).bool_item(item_draw_to_black, c.black);
+    const bool rows[3] = {c.row1, c.row2, c.row3};
+    for (int i = 0; i < 3; ++i) {
+        definition.bool_item(item_convert_color[i], rows[i]);
+        definition.long_item(item_compare_color[i], 0).long_item(item_swap_color[i], 0);
+    }
+    open_and([&](dialog& user) {
+        EXPECT_TRUE(user.enabled(IDC_APPLY_COLOR_CONVERSION));
+        EXPECT_EQ(user.checked(IDC_APPLY_COLOR_CONVERSION), c.change);
+        EXPECT_EQ(user.checked(IDC_CONVERT_ALL_TO_BLACK), c.black);
+        EXPECT_EQ(user.enabled(IDC_CONVERT_ALL_TO_BLACK), c.change);
+        const int boxes[3] = {IDC_APPLY_ROW1, IDC_APPLY_ROW2, IDC_APPLY_ROW3};
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(user.checked(boxes[i]), rows[i]) << i;
+            EXPECT_EQ(user.enabled(boxes[i]), c.change && !c.black) << i;
+            EXPECT_EQ(user.enabled(color_row_lists[i]), c.change && !c.black && rows[i]) << i;
+            EXPECT_EQ(user.enabled(color_row_lists[i + 3]), c.change && !c.black && rows[i]) << i;
+        }
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Flags, OpeningEnabling,
+                         testing::Values(Enabling_Case{"AllOffButRows", false, false, true, true, true},
+                                         Enabling_Case{"BlackWithoutConversion", false, true, true, false, true},
+                                         Enabling_Case{"ConversionAndBlack", true, true, true, true, true},
+                                         Enabling_Case{"RowsOneAndThree", true, false, true, false, true},
+                                         Enabling_Case{"RowTwoOnly", true, false, false, true, false}),
+                         [](const testing::TestParamInfo<Enabling_Case>& info) { return std::string(info.param.name); });
+
+TEST_F(CustomSettingsOpening, RowWhoseItemIsAbsentStaysEmptyWhileItsRowIsOn) {
+    definition.bool_item(item_change_color, true).bool_item(item_convert_color[0], true);
+    definition.long_item(item_swap_color[0], 0x0000FF);
+    open_and([&](dialog& user) {
+        EXPECT_TRUE(user.entries(IDC_COMPARE_COLOR1).empty());
+        EXPECT_TRUE(user.enabled(IDC_COMPARE_COLOR1));
+        EXPECT_EQ(user.entries(IDC_SWAP_COLOR1).size(), 9u);
+        EXPECT_EQ(user.selection(IDC_SWAP_COLOR1), 1);
+    });
+    EXPECT_FALSE(d.m_items[static_cast<int>(Item_Handle::RASTER_RGB_Compare1_IndexColor)]);
+    EXPECT_EQ(d.m_rows[0].color, 0);
+    EXPECT_EQ(d.m_rows[3].other_pos, 8);
+    EXPECT_EQ(d.m_rows[0].other_pos, 0);
+}
+
+TEST_F(CustomSettingsOpening, PickerColourShowsWhiteOnScreenAndOtherColorsInPrint) {
+    const int picker = static_cast<int>(index_colors[20]);
+    definition.long_item(item_compare_color[0], picker).long_item(item_swap_color[0], picker);
+    open_and([&](dialog& user) {
+        EXPECT_EQ(user.selection(IDC_COMPARE_COLOR1), 0);
+        EXPECT_EQ(user.selection(IDC_SWAP_COLOR1), 8);
+        EXPECT_EQ(static_cast<int>(user.item_data(IDC_SWAP_COLOR1, 8)), picker);
+        EXPECT_TRUE(user.ok());
+    });
+    EXPECT_EQ(d.m_rows[3].list.GetCustomColor(), picker);
+    // The screen colour goes back as the White entry's value, the print colour unchanged.
+    EXPECT_EQ(stored(item_compare_color[0]), 0);
+    EXPECT_EQ(stored(item_swap_color[0]), picker);
+}
+
+TEST_F(CustomSettingsOpening, PaperOutOfRangeSelectsNoneAndLeavesEveryCartridgeEnabled) {
+    listed(item_paper_kind, 12);
+    listed(item_cartridge, 1);
+    open_and([&](dialog& user) {
+        EXPECT_EQ(user.entries(IDC_PAPER_TYPE).size(), static_cast<std::size_t>(paper_type_count));
+        EXPECT_EQ(user.selection(IDC_PAPER_TYPE), CB_ERR);
+        for (int id : {IDC_CARTRIDGE_OPTION0, IDC_CARTRIDGE_OPTION1, IDC_CARTRIDGE_OPTION2})
+            EXPECT_TRUE(user.enabled(id)) << id;
+        EXPECT_TRUE(user.checked(IDC_CARTRIDGE_OPTION1));
+    });
+    EXPECT_EQ(d.m_paper, 12);
+}
+
+TEST_F(CustomSettingsOpening, CartridgeRuleMovesTheOptionThePaperForbids) {
+    listed(item_paper_kind, 4);
+    listed(item_cartridge, 0);
+    open_and([&](dialog& user) {
+        EXPECT_EQ(user.selection(IDC_PAPER_TYPE), 4);
+        EXPECT_FALSE(user.enabled(IDC_CARTRIDGE_OPTION0));
+        EXPECT_FALSE(user.enabled(IDC_CARTRIDGE_OPTION1));
+        EXPECT_TRUE(user.enabled(IDC_CARTRIDGE_OPTION2));
+        EXPECT_TRUE(user.checked(IDC_CARTRIDGE_OPTION2));
+        EXPECT_TRUE(user.ok());
+    });
+    EXPECT_EQ(stored(item_cartridge), 2);
+}
+
+TEST_F(CustomSettingsOpening, BothSideProcessOfTwoLeavesTheBoxUntickedAndIsKept) {
+    listed(items_360.both_side, 2);
+    open_and([&](dialog& user) {
+        EXPECT_FALSE(user.checked(IDC_BIDIRECTIONAL));
+        EXPECT_TRUE(user.ok());
+    });
+    EXPECT_EQ(stored(items_360.both_side), 2);
+}
+
+TEST_F(CustomSettingsOpening, ItemsWithoutCapabilityTakeTheirDefaultsAndOkWritesThem) {
+    definition.select(test_support::entry_rgb, test_support::at_720);
+    definition.long_item(item_device_id, 1).long_item(item_paper_kind, 5);
+    definition.long_item(items_720.paper_thick, 7).long_item(items_720.feed_offset, 30);
+    open_and([&](dialog& user) {
+        EXPECT_EQ(user.selection(IDC_PAPER_TYPE), 0);
+        EXPECT_EQ(d.m_device_id, 0);
+        EXPECT_EQ(current_paper_thickness, 1);
+        EXPECT_EQ(current_feed_offset, 0);
+        EXPECT_TRUE(user.ok());
+    });
+    EXPECT_EQ(stored(item_device_id), 0);
+    EXPECT_EQ(stored(item_paper_kind), 0);
+    EXPECT_EQ(stored(items_720.paper_thick), 1);
+    EXPECT_EQ(stored(items_720.feed_offset), 0);
+}
+
+TEST_F(CustomSettingsOpening, SecondOpeningReadsTheItemsAndTheFileAgain) {
+    listed(item_paper_kind, 3);
+    open_and([&](dialog& user) {
+        d.m_paper = 7;
+        store_ink_values(0, 360.0f, 0, AdvancedValues{2, 1, 9, 9, 9, 4, 2, 15});
+        user.cancel();
+    });
+    CDlgCustomSettings second(definition.definition, &parent);
+    scripted_user::queue_dialog([](dialog& user) { user.cancel(); });
+    EXPECT_EQ(second.DoModal(), IDCANCEL);
+    EXPECT_EQ(second.m_paper, 3);
+    expect_default_sections();
+}
+
+TEST_F(CustomSettingsOpening, OkWithoutItemsStoresNothingButRewritesTheFile) {
+    write_file(definitions_file(), definitions_fixture::golden_defaults() + "<!-- extra -->");
+    settings_exported = 0;
+    EXPECT_EQ(open_and([](dialog& user) { EXPECT_TRUE(user.ok()); }), IDOK);
+    EXPECT_EQ(settings_exported, 1);
+    EXPECT_EQ(definition.custom_items()->count(), 0);
+    // The dialog's defaults replace the first block of the first paper at 360 dpi; the file is
+    // written anew from the sections.
+    AdvancedValues values{};
+    ASSERT_EQ(load_ink_values(0, 360.0f, 0, values), 1);
+    EXPECT_TRUE(values == (AdvancedValues{0, 0, 0, 0, 0, 0, 0, 1}));
+    const std::string text = file_text(definitions_file());
+    EXPECT_TRUE(text == definitions_text.text());
+    EXPECT_EQ(text.find("extra"), std::string::npos);
+}
+
+class OkResolution : public CustomSettingsOpening, public testing::WithParamInterface<Resolution_Case> {};
+
+TEST_P(OkResolution, DialogValuesGoToItsResolutionAndTheOtherTakesItsSection) {
+    const Resolution_Case& c = GetParam();
+    select_resolution(c.dpi);
+    const Resolution_Items& mine = c.at_360 ? items_360 : items_720;
+    const Resolution_Items& other = c.at_360 ? items_720 : items_360;
+    for (const Resolution_Items* set : {&mine, &other})
+        for (const wchar_t* name : {set->gamma, set->both_side, set->cut_adjust, set->feed_offset,
+                                    set->ink_density, set->path_delay, set->paper_thick, set->vacuum})
+            listed(name, 0);
+    listed(item_paper_kind, 6);
+    listed(item_cartridge, 1);
+    listed(mine.feed_offset, -33);
+    listed(mine.paper_thick, 11);
+    EXPECT_EQ(open_and([&](dialog& user) {
+                  EXPECT_TRUE(user.choose(IDC_GAMMA, 1));
+                  EXPECT_TRUE(user.ok());
+              }),
+              IDOK);
+    const AdvancedValues& preset = advanced_defaults[paper_config_key(6, c.at_360 ? 720.0 : 360.0, 1)];
+    EXPECT_EQ(stored(other.gamma), preset.gamma);
+    EXPECT_EQ(stored(other.both_side), preset.bothway);
+    EXPECT_EQ(stored(other.cut_adjust), preset.adjustmode);
+    EXPECT_EQ(stored(other.feed_offset), preset.feedoffset);
+    EXPECT_EQ(stored(other.ink_density), preset.inkdensity);
+    EXPECT_EQ(stored(other.path_delay), preset.delaytime);
+    EXPECT_EQ(stored(other.paper_thick), preset.paperthick);
+    EXPECT_EQ(stored(other.vacuum), preset.vacuum);
+    EXPECT_EQ(stored(mine.feed_offset), -33);
+    EXPECT_EQ(stored(mine.paper_thick), 11);
+    // The gamma choice reaches no item without its handler; the dialog's own block reaches the
+    // section of its resolution and the file.
+    AdvancedValues values{};
+    ASSERT_EQ(load_ink_values(6, c.at_360 ? 360.0f : 720.0f, 1, values), 1);
+    EXPECT_EQ(values.feedoffset, -33);
+    EXPECT_EQ(values.paperthick, 11);
+    EXPECT_TRUE(file_text(definitions_file()) == definitions_text.text());
+}
+
+INSTANTIATE_TEST_SUITE_P(Resolutions, OkResolution,
+                         testing::Values(Resolution_Case{"Exactly360", 360.0f, true},
+                                         Resolution_Case{"At720", 720.0f, false},
+                                         Resolution_Case{"At300CountsAs720", 300.0f, false}),
+                         [](const testing::TestParamInfo<Resolution_Case>& info) { return std::string(info.param.name); });
+
+TEST_F(CustomSettingsOpening, OkWithAnUnwritableFileStillStoresTheItemsAndEnds) {
+    definition.bool_item(item_change_color, false);
+    EXPECT_EQ(open_and([&](dialog& user) {
+                  // A folder in the file's place cannot be opened for writing.
+                  std::filesystem::remove_all(definitions_file());
+                  std::filesystem::create_directory(definitions_file());
+                  EXPECT_TRUE(user.click(IDC_APPLY_COLOR_CONVERSION));
+                  EXPECT_TRUE(user.ok());
+              }),
+              IDOK);
+    EXPECT_EQ(stored(item_change_color), 1);
+    EXPECT_TRUE(win32_test::message_boxes().empty());
+    EXPECT_TRUE(std::filesystem::is_directory(definitions_file()));
 }
 
 }  // namespace
