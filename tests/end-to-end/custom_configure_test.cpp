@@ -8,6 +8,9 @@
 #include <scripted_user.h>
 #include <win32_test.h>
 
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -142,6 +145,64 @@ TEST(CustomConfigureWithoutTemplate, AnswersFalseWithoutAWindow) {
     EXPECT_EQ(CWnd::FromHandlePermanent(host), nullptr);
     EXPECT_EQ(win32_test::top_level_windows(), std::vector<HWND>{host});
     DestroyWindow(host);
+}
+
+// The advanced-definitions file lives next to the plug-in, and the items come from a definition
+// whose capabilities the plug-in's own loader filled.
+class CustomConfigureItems : public CustomConfigure {
+protected:
+    void SetUp() override {
+        CustomConfigure::SetUp();
+        counted = MX_Smart_Pointer<MX_Plotter_Definition>(definition.release());
+        std::unique_ptr<MX_Caps_Loader> loader(driver.factory->MQ_Create_Caps_Loader(driver.handler));
+        ASSERT_TRUE(loader);
+        ASSERT_TRUE(loader->Load(counted, MX_Caps_Loader::Load_Replace));
+        std::remove(file().c_str());
+    }
+    std::string file() const { return driver.install->path("korva4410.px_"); }
+    std::string file_text() const {
+        std::ifstream in(file(), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    MX_Smart_Pointer<MX_Custom_Configurations> items() const {
+        return counted->get_plotter_configuration()->get_custom_configuration();
+    }
+    LONG stored(const wchar_t* name) const {
+        auto item = items()->find_by_name(name);
+        if (!item || !item->get_data()) return -12345;
+        return static_cast<MX_Std_Long_Custom_Data*>(item->get_data().get())->get_value();
+    }
+
+    MX_Smart_Pointer<MX_Plotter_Definition> counted;
+};
+
+TEST_F(CustomConfigureItems, OkWritesTheItemsAndTheFileNextToThePluginWithoutAMessage) {
+    MX_Std_Long_Custom_Data paper(3), option(2);
+    ASSERT_TRUE(items()->add_item(L"PaperKindMode", &paper));
+    ASSERT_TRUE(items()->add_item(L"CartrigeOpt", &option));
+    scripted_user::queue_dialog([](dialog& user) {
+        EXPECT_EQ(user.selection(IDC_PAPER_TYPE), 3);
+        EXPECT_TRUE(user.checked(IDC_CARTRIDGE_OPTION2));
+        EXPECT_TRUE(user.ok());
+    });
+    EXPECT_TRUE(counted->CustomConfigure(host));
+    EXPECT_TRUE(win32_test::message_boxes().empty());
+    EXPECT_EQ(stored(L"PaperKindMode"), 3);
+    EXPECT_EQ(stored(L"CartrigeOpt"), 2);
+    EXPECT_EQ(file_text().rfind("<korva>", 0), 0u);
+    std::remove(file().c_str());
+}
+
+TEST_F(CustomConfigureItems, InvalidFileNextToThePluginBringsOneMessageAndIsReplaced) {
+    std::ofstream(file(), std::ios::binary) << "<korva></korva>";
+    scripted_user::queue_dialog([](dialog& user) { user.cancel(); });
+    EXPECT_FALSE(counted->CustomConfigure(host));
+    const auto boxes = win32_test::message_boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, L"Custom Properties Error");
+    const std::string text = file_text();
+    EXPECT_NE(text.find("<ShineFilm>"), std::string::npos);
+    std::remove(file().c_str());
 }
 
 }  // namespace
