@@ -320,13 +320,12 @@ BOOL CDlgCustomSettings::OnInitDialog() {
     return TRUE;
 }
 
-// Through the per-resolution handles, whichever resolution they hold.
-void CDlgCustomSettings::write_resolution_items() {
+// The six paper-configuration values through the per-resolution handles, whichever resolution
+// they hold.
+void CDlgCustomSettings::write_current_values() {
     const auto item = [&](Item_Handle which) -> const MX_Smart_Pointer<MX_Custom_Config_Item>& {
         return m_items[static_cast<int>(which)];
     };
-    write_long(item(Item_Handle::GammaMode), m_gamma);
-    write_long(item(Item_Handle::BothSideProcess), m_bothway);
     write_long(item(Item_Handle::CutAdjustMode), current_cut_method);
     write_long(item(Item_Handle::FeedOffset), current_feed_offset);
     write_long(item(Item_Handle::InkDensity), current_ink_density);
@@ -356,9 +355,11 @@ void CDlgCustomSettings::OnOK() {
 
     write_long(item(Item_Handle::Device_ID), m_device_id);
     write_long(item(Item_Handle::PaperKindMode), m_paper);
+    write_long(item(Item_Handle::GammaMode), m_gamma);
     write_long(item(Item_Handle::ColorCorrectMode), m_color_correct);
+    write_long(item(Item_Handle::BothSideProcess), m_bothway);
     write_long(item(Item_Handle::CartrigeOpt), m_cartridge);
-    write_resolution_items();
+    write_current_values();
 
     AdvancedValues values{};
     values.gamma = m_gamma;
@@ -393,7 +394,9 @@ void CDlgCustomSettings::OnOK() {
         handle = items ? items->find_by_name(resolution_item_names(names, i))
                        : MX_Smart_Pointer<MX_Custom_Config_Item>();
     }
-    write_resolution_items();
+    write_long(item(Item_Handle::GammaMode), m_gamma);
+    write_long(item(Item_Handle::BothSideProcess), m_bothway);
+    write_current_values();
 
     EndDialog(IDOK);
 }

@@ -102,5 +102,5 @@ private:
     void read_flags();
     void enable_rows();
     void prepare_cartridge();
-    void write_resolution_items();
+    void write_current_values();
 };

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <kvreg9.h>
+#include <marlo9.h>
 #include <scripted_user.h>
 #include <win32_test.h>
 
@@ -730,5 +731,29 @@ TEST_F(CustomSettingsOpening, OkWithAnUnwritableFileStillStoresTheItemsAndEnds) 
     EXPECT_TRUE(win32_test::message_boxes().empty());
     EXPECT_TRUE(std::filesystem::is_directory(definitions_file()));
 }
+
+// The first allocation of OK is the first item's new data object, the second the item's copy of
+// it; either failing skips that item only.
+class OkAllocationFailure : public CustomSettingsOpening, public testing::WithParamInterface<unsigned> {};
+
+TEST_P(OkAllocationFailure, SkipsTheItemAndWritesTheOthers) {
+    listed(item_paper_kind, 3);
+    listed(item_cartridge, 0);
+    EXPECT_EQ(open_and([&](dialog& user) {
+                  d.m_paper = 5;
+                  d.m_cartridge = 1;
+                  mx_test::fail_allocation(GetParam());
+                  EXPECT_TRUE(user.ok());
+              }),
+              IDOK);
+    mx_test::fail_allocation(0);
+    EXPECT_EQ(stored(item_paper_kind), 3);
+    EXPECT_EQ(stored(item_cartridge), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Allocations, OkAllocationFailure, testing::Values(1u, 2u),
+                         [](const testing::TestParamInfo<unsigned>& info) {
+                             return info.param == 1 ? std::string("NewDataObject") : std::string("ItemsCopy");
+                         });
 
 }  // namespace
