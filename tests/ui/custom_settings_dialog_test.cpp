@@ -420,6 +420,16 @@ TEST_F(CustomSettingsOpening, InvalidFileBringsOneMessageThenTheDefaults) {
     expect_default_sections();
 }
 
+TEST_F(CustomSettingsOpening, FileLongerThanTheTextBufferCountsAsInvalid) {
+    // Valid contents followed by more than the buffer holds: never read past its end.
+    write_file(definitions_file(),
+               definitions_fixture::golden_defaults() + std::string(definitions_text.capacity, ' '));
+    open_and([](dialog&) {});
+    EXPECT_EQ(win32_test::message_boxes().size(), 1u);
+    EXPECT_TRUE(file_text(definitions_file()) == definitions_fixture::golden_defaults());
+    expect_default_sections();
+}
+
 TEST_F(CustomSettingsOpening, ValidFileIsUsedAndLeftAsItIs) {
     // Anything around the elements is accepted, and the file keeps it.
     const std::string text = definitions_fixture::golden_defaults() + "\n<!-- kept -->\n";
