@@ -5,6 +5,7 @@
 
 #include <command_stream.h>
 #include <devmodel9.h>
+#include <scripted_user.h>
 
 #include <filesystem>
 #include <fstream>
@@ -248,10 +249,22 @@ INSTANTIATE_TEST_SUITE_P(
         Script_Error_Case{"CheckWithoutState", {"--do", "check 1001"}, "not of the form 'check ID on|off'"},
         Script_Error_Case{"ChoosePositionNotANumber", {"--do", "choose 1002 #x"}, "'choose ID #POSITION'"},
         Script_Error_Case{"PlainActionWithMore", {"--do", "ok now"}, "'ok' takes nothing more"},
+        Script_Error_Case{"AnswerNotKnown", {"--do", "answer maybe"}, "'answer ok|cancel|yes|no'"},
+        Script_Error_Case{"FileWithoutPath", {"--do", "file "}, "'file PATH'"},
         Script_Error_Case{"ScriptLineNamed", {"--script", "BAD"}, "bad.txt:3: 'click' is not of the form 'click ID'"},
         Script_Error_Case{"DrawingGiven", {"drawing.kpd"}, "configure takes no drawing"},
         Script_Error_Case{"PlotOption", {"--output", "x.prn"}, "unknown option '--output' for configure"}),
     [](const testing::TestParamInfo<Script_Error_Case>& info) { return std::string(info.param.name); });
+
+TEST_F(ConfigureCommand, AnswersNoWindowTookAreNotLeftForALaterRun) {
+    folder.write_file("plot.cfg", saved_text);
+    ASSERT_EQ(run({"--do", "file " + folder.path("x.px_"), "--do", "file-cancel", "--do", "answer yes", "--do",
+                   "cancel"}),
+              exit_cancelled)
+        << err.str();
+    EXPECT_NE(out.str().find("> file " + folder.path("x.px_") + "\n"), std::string::npos) << out.str();
+    EXPECT_EQ(scripted_user::take_if([](const scripted_user::script&) { return true; }), nullptr);
+}
 
 TEST_F(ConfigureCommand, NewFileWithoutPaperIsAUsageError) {
     EXPECT_EQ(run({"--do", "ok"}), exit_usage);

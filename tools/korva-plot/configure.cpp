@@ -26,7 +26,13 @@ constexpr struct {
     Action_Kind kind;
 } plain_actions[] = {{"ok", Action_Kind::ok},         {"cancel", Action_Kind::cancel}, {"escape", Action_Kind::escape},
                      {"enter", Action_Kind::enter},   {"close", Action_Kind::close},   {"help", Action_Kind::help},
-                     {"f1", Action_Kind::f1},         {"show", Action_Kind::show}};
+                     {"f1", Action_Kind::f1},         {"show", Action_Kind::show},
+                     {"file-cancel", Action_Kind::file_cancel}};
+
+constexpr struct {
+    const char* word;
+    int answer;
+} message_box_answers[] = {{"ok", IDOK}, {"cancel", IDCANCEL}, {"yes", IDYES}, {"no", IDNO}};
 
 bool ends_dialog(Action_Kind kind) {
     return kind == Action_Kind::ok || kind == Action_Kind::cancel || kind == Action_Kind::escape ||
@@ -112,6 +118,9 @@ bool act(scripted_user::dialog& user, const Script_Action& action, std::ostream&
         case Action_Kind::help: return user.click(IDC_HELP_BUTTON);
         case Action_Kind::f1: return user.press_f1();
         case Action_Kind::show: show_dialog(user, out); return true;
+        case Action_Kind::file: scripted_user::queue_file_dialog(widen(action.text)); return true;
+        case Action_Kind::file_cancel: scripted_user::queue_file_dialog_cancel(); return true;
+        case Action_Kind::answer: scripted_user::queue_message_box(action.number); return true;
     }
     return false;
 }
@@ -157,6 +166,24 @@ Script_Action parse_action(const std::string& text, const std::string& where) {
     auto need = [&](bool ok, const std::string& form) {
         if (!ok) throw Usage_Error(where + ": '" + text + "' is not of the form '" + form + "'");
     };
+    if (word == "file") {
+        std::string path = text.substr(text.find("file") + 4);
+        const std::size_t start = path.find_first_not_of(" \t");
+        need(start != std::string::npos, "file PATH");
+        action.kind = Action_Kind::file;
+        action.text = path.substr(start);
+        return action;
+    }
+    if (word == "answer") {
+        need(rest.empty(), "answer ok|cancel|yes|no");
+        for (const auto& known : message_box_answers)
+            if (second == known.word) {
+                action.kind = Action_Kind::answer;
+                action.number = known.answer;
+                return action;
+            }
+        need(false, "answer ok|cancel|yes|no");
+    }
     if (word == "click") {
         need(!second.empty() && rest.empty(), "click ID");
         action.kind = Action_Kind::click;
@@ -186,7 +213,8 @@ Script_Action parse_action(const std::string& text, const std::string& where) {
         action.number = static_cast<int>(position);
     } else {
         throw Usage_Error(where + ": unknown action '" + word +
-                          "' (click, check, choose, type, slider, ok, cancel, escape, enter, close, help, f1, show)");
+                          "' (click, check, choose, type, slider, ok, cancel, escape, enter, close, help, f1, show, file,\n"
+                          "file-cancel, answer)");
     }
     action.id = control_id(second, where, word);
     return action;
@@ -246,9 +274,10 @@ Configure_Ending configure(const Configure_Options& options, std::ostream& out) 
             throw;
         }
         DestroyWindow(host);
+        // Answers the script queued and no window took are not left for a later run.
+        while (scripted_user::take_if([](const scripted_user::script&) { return true; })) {
+        }
         if (!ran) {
-            // The queued script was not taken: it must not be left for a later dialog.
-            scripted_user::take_if([](const scripted_user::script&) { return true; });
             throw Plot_Error(Plot_Error::Kind::setup, "the driver opened no custom-properties dialog");
         }
         ending = configured ? Configure_Ending::ok : Configure_Ending::cancelled;

@@ -12,14 +12,17 @@
 
 namespace korva_plot {
 
-enum class Action_Kind { click, check, choose_text, choose_position, type, slider, ok, cancel, escape, enter, close, help, f1, show };
+enum class Action_Kind {
+    click, check, choose_text, choose_position, type, slider, ok, cancel, escape, enter, close, help, f1, show,
+    file, file_cancel, answer  // answers for the next file dialog or message box the dialog opens
+};
 
 struct Script_Action {
     Action_Kind kind = Action_Kind::show;
     int id = 0;
     bool on = false;      // check
-    int number = 0;       // choose_position, slider
-    std::string text;     // choose_text, type
+    int number = 0;       // choose_position, slider, answer
+    std::string text;     // choose_text, type, file
     std::string source;   // the action as written, for messages
     std::string where;    // "--do 2" or "FILE:LINE"
 };
