@@ -1,16 +1,20 @@
 // The command line of korva-plot.
 #include "command_line.h"
 
-#include <cerrno>
 #include <climits>
-#include <cstdlib>
 #include <exception>
+
+#include "text.h"
 
 namespace korva_plot {
 
 const char usage_text[] =
-    "usage: korva-plot [options] --paper NAME --output FILE DRAWING\n"
-    "Plots a drawing (docs/drawing-format.md) through the KORVA TR4410 driver as the CAD host does.\n"
+    "usage: korva-plot [plot] [options] --paper NAME --output FILE DRAWING\n"
+    "       korva-plot [plot] [options] --config FILE --output FILE DRAWING\n"
+    "       korva-plot configure --config FILE [--paper ... --item ...] [--script FILE] [--do ACTION ...]\n"
+    "Plots a drawing (docs/drawing-format.md) through the KORVA TR4410 driver as the CAD host does;\n"
+    "configure opens the driver's custom properties on a configuration file of korva-plot\n"
+    "(docs/plot-configuration.md), plays the script's user actions, and saves the items on OK.\n"
     "\n"
     "  --paper NAME        a media size of the catalog, e.g. A1_Roll_Paper_Portrait\n"
     "  --output FILE       the plot file (the printer's command stream)\n"
@@ -22,30 +26,19 @@ const char usage_text[] =
     "  --item NAME=VALUE   a custom item of the catalog (a whole number, 0x.. for hex;\n"
     "                      booleans 0 or 1); may be repeated\n"
     "  --preview FILE.png  decode the plot file into a PNG picture\n"
+    "  --config FILE       a configuration file: its paper, source, mode, dpi and items, where\n"
+    "                      the command line gives none (its --item replaces the file's)\n"
+    "  --script FILE       (configure) the user's actions, one a line\n"
+    "  --do ACTION         (configure) one action, e.g. --do 'check 1001 on'; may be repeated;\n"
+    "                      the actions of --script and --do are played in the order given\n"
     "  --driver PATH       the plug-in (default: <program folder>/../host/drivers/\n"
     "                      korva_TR4410_en_32_9.mqx)\n"
     "  --help              this text\n"
     "\n"
-    "Exit status: 0 plotted, 1 the plot failed, 2 wrong usage.\n";
+    "Exit status: 0 plotted (configure: OK, saved), 1 the plot or the configuration failed,\n"
+    "2 wrong usage, 3 configure: the dialog was cancelled (nothing saved).\n";
 
 namespace {
-
-// A whole number: optional sign, then decimal digits or 0x and hex digits.
-bool parse_long(const std::string& text, long& value) {
-    std::size_t i = text.size() > 0 && (text[0] == '-' || text[0] == '+') ? 1 : 0;
-    int base = 10;
-    if (text.size() > i + 2 && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) base = 16;
-    const std::string digits = text.substr(i + (base == 16 ? 2 : 0));
-    if (digits.empty()) return false;
-    for (char c : digits)
-        if (!(c >= '0' && c <= '9') && !(base == 16 && ((c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'))))
-            return false;
-    errno = 0;
-    const long long parsed = std::strtoll(digits.c_str(), nullptr, base);
-    if (errno == ERANGE || parsed > LONG_MAX) return false;
-    value = text[0] == '-' ? -static_cast<long>(parsed) : static_cast<long>(parsed);
-    return true;
-}
 
 int whole_number(const std::string& option, const std::string& text) {
     long value = 0;
@@ -66,18 +59,28 @@ Custom_Item parse_item(const std::string& text) {
     return item;
 }
 
-}  // namespace
-
-Plot_Options parse_command_line(const std::vector<std::string>& args) {
+// The options of either command. Configure takes no drawing, plot no script.
+struct Parsed {
     Plot_Options options;
+    Given_Options given;
+    std::string config;
     bool have_drawing = false;
+    std::vector<Script_Action> script;
+};
+
+Parsed parse_options(const std::vector<std::string>& args, bool configuring) {
+    Parsed parsed;
+    Plot_Options& options = parsed.options;
+    int do_count = 0;
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string arg = args[i];
         if (arg.size() < 2 || arg.compare(0, 2, "--") != 0 || arg == "--") {
             if (arg == "--" && i + 1 < args.size()) arg = args[++i];
-            if (have_drawing) throw Usage_Error("more than one drawing given: '" + options.drawing + "' and '" + arg + "'");
+            if (configuring) throw Usage_Error("configure takes no drawing, not '" + arg + "'");
+            if (parsed.have_drawing)
+                throw Usage_Error("more than one drawing given: '" + options.drawing + "' and '" + arg + "'");
             options.drawing = arg;
-            have_drawing = true;
+            parsed.have_drawing = true;
             continue;
         }
         std::string name = arg, value;
@@ -88,55 +91,109 @@ Plot_Options parse_command_line(const std::vector<std::string>& args) {
             value = arg.substr(equals + 1);
             has_value = true;
         }
-        static const char* const with_value[] = {"--paper", "--output", "--source", "--mode", "--dpi",
-                                                 "--copies", "--item", "--preview", "--driver"};
+        static const char* const plot_only[] = {"--output", "--copies", "--preview"};
+        static const char* const configure_only[] = {"--script", "--do"};
+        static const char* const both[] = {"--paper", "--source", "--mode", "--dpi", "--item", "--driver", "--config"};
         bool known = false;
-        for (const char* option : with_value) known = known || name == option;
-        if (!known) throw Usage_Error("unknown option '" + name + "'");
+        for (const char* option : both) known = known || name == option;
+        if (configuring)
+            for (const char* option : configure_only) known = known || name == option;
+        else
+            for (const char* option : plot_only) known = known || name == option;
+        if (!known)
+            throw Usage_Error("unknown option '" + name + "'" + (configuring ? " for configure" : ""));
         if (!has_value) {
             if (i + 1 >= args.size()) throw Usage_Error(name + " needs a value");
             value = args[++i];
         }
         if (name == "--paper")
-            options.paper = value;
+            options.paper = value, parsed.given.paper = true;
         else if (name == "--output")
             options.output = value;
         else if (name == "--source")
-            options.source = value;
+            options.source = value, parsed.given.source = true;
         else if (name == "--mode")
-            options.mode = value;
+            options.mode = value, parsed.given.mode = true;
         else if (name == "--dpi")
-            options.dpi = whole_number(name, value);
+            options.dpi = whole_number(name, value), parsed.given.dpi = true;
         else if (name == "--copies")
             options.copies = whole_number(name, value);
         else if (name == "--item")
             options.items.push_back(parse_item(value));
         else if (name == "--preview")
             options.preview = value;
+        else if (name == "--config")
+            parsed.config = value;
+        else if (name == "--script") {
+            const std::vector<Script_Action> actions = read_script(value);
+            parsed.script.insert(parsed.script.end(), actions.begin(), actions.end());
+        } else if (name == "--do")
+            parsed.script.push_back(parse_action(value, "--do " + std::to_string(++do_count)));
         else
             options.driver = value;
     }
+    return parsed;
+}
+
+// The checks of the settings both commands share, once the configuration file has been applied.
+void check_settings(const Plot_Options& options) {
     if (options.source.size() && options.source != "P0" && options.source != "P1" && options.source != "P2")
         throw Usage_Error("unknown source '" + options.source + "' (P0, P1 or P2)");
     if (options.dpi != 360 && options.dpi != 720)
         throw Usage_Error("--dpi takes 360 or 720, not " + std::to_string(options.dpi));
     if (mode_entry_name(options.mode).empty())
         throw Usage_Error("unknown mode '" + options.mode + "' (rgb, indexed, grey or mono)");
+}
+
+// "configure" or "plot" as the first argument; without either, the plot of the old command line.
+bool strip_command(std::vector<std::string>& args) {
+    if (!args.empty() && args[0] == "configure") {
+        args.erase(args.begin());
+        return true;
+    }
+    if (!args.empty() && args[0] == "plot") args.erase(args.begin());
+    return false;
+}
+
+}  // namespace
+
+Plot_Options parse_command_line(const std::vector<std::string>& arguments) {
+    std::vector<std::string> args = arguments;
+    if (strip_command(args)) throw Usage_Error("configure does not plot");
+    Parsed parsed = parse_options(args, false);
+    Plot_Options& options = parsed.options;
+    if (!parsed.config.empty()) apply_configuration(read_configuration(parsed.config), parsed.given, options);
+    check_settings(options);
     if (options.copies < 1) throw Usage_Error("--copies takes 1 or more, not " + std::to_string(options.copies));
-    if (!have_drawing) throw Usage_Error("no drawing file given");
-    if (options.paper.empty()) throw Usage_Error("no paper given (--paper NAME)");
+    if (!parsed.have_drawing) throw Usage_Error("no drawing file given");
+    if (options.paper.empty()) throw Usage_Error("no paper given (--paper NAME or --config FILE)");
     if (options.output.empty()) throw Usage_Error("no plot file given (--output FILE)");
     return options;
 }
 
-int run_command_line(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+Configure_Options parse_configure_line(const std::vector<std::string>& args) {
+    Parsed parsed = parse_options(args, true);
+    if (parsed.config.empty()) throw Usage_Error("configure needs --config FILE");
+    check_settings(parsed.options);
+    Configure_Options options;
+    options.config = parsed.config;
+    options.plot = parsed.options;
+    options.given = parsed.given;
+    options.script = parsed.script;
+    return options;
+}
+
+int run_command_line(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
                      std::ostream* progress) {
-    for (const std::string& arg : args)
+    for (const std::string& arg : arguments)
         if (arg == "--help" || arg == "-h") {
             out << usage_text;
             return exit_ok;
         }
     try {
+        std::vector<std::string> args = arguments;
+        if (strip_command(args))
+            return configure(parse_configure_line(args), out) == Configure_Ending::ok ? exit_ok : exit_cancelled;
         Plot_Options options = parse_command_line(args);
         options.progress_display = progress;
         const Plot_Result result = plot(options);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "configure.h"
 #include "plot.h"
 
 namespace korva_plot {
@@ -14,11 +15,16 @@ namespace korva_plot {
 constexpr int exit_ok = 0;
 constexpr int exit_failed = 1;
 constexpr int exit_usage = 2;
+constexpr int exit_cancelled = 3;  // configure: the dialog was cancelled
 
 extern const char usage_text[];
 
-// The arguments after the program name. Throws Usage_Error.
+// The arguments of a plot after the program name ("plot" first or not); a configuration file
+// given with --config is read. Throws Usage_Error (and Configuration_Error).
 Plot_Options parse_command_line(const std::vector<std::string>& args);
+
+// The arguments after "configure". Throws Usage_Error.
+Configure_Options parse_configure_line(const std::vector<std::string>& args);
 
 // Runs the program: the plot and its report on `out`, errors on `err`, progress on `progress`
 // (or none). Answers the exit status.

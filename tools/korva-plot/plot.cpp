@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "drawing.h"
@@ -168,17 +169,27 @@ void add_custom_items(MX_Plotter_Capabilities& capabilities, MX_Plotter_Configur
     }
 }
 
-// Everything of the plot that needs the plug-in loaded; host exceptions pass out of it.
-void plot_with(Plugin_Host& plugin, const Plot_Options& options, const Drawing& drawing, Plot_Progress& progress,
-               Clock::time_point start, Plot_Result& result, bool& job_started) {
-    std::unique_ptr<MX_Std_Plotter_Class_Factory, Host_Delete> factory(plugin.create_factory());
-    if (!factory) setup_failure("the driver has no class factory");
-    MX_Smart_Pointer<MX_Error_Handler> handler(new MX_Error_Handler);
-    if (!handler) setup_failure("no memory for the error handler");
-    MX_Smart_Pointer<MX_Plotter_Definition> definition(factory->MQ_Create_Plotter_Definition(handler));
+// A definition made by the plug-in's factory and set from the options, as the host makes it
+// before it plots or configures.
+struct Built_Definition {
+    std::unique_ptr<MX_Std_Plotter_Class_Factory, Host_Delete> factory;
+    MX_Smart_Pointer<MX_Error_Handler> handler;
+    MX_Smart_Pointer<MX_Plotter_Definition> definition;
+    Selection selection;
+};
+
+Built_Definition build_definition(Plugin_Host& plugin, const Plot_Options& options) {
+    Built_Definition built;
+    built.factory.reset(plugin.create_factory());
+    if (!built.factory) setup_failure("the driver has no class factory");
+    built.handler = MX_Smart_Pointer<MX_Error_Handler>(new MX_Error_Handler);
+    if (!built.handler) setup_failure("no memory for the error handler");
+    MX_Smart_Pointer<MX_Error_Handler>& handler = built.handler;
+    built.definition = MX_Smart_Pointer<MX_Plotter_Definition>(built.factory->MQ_Create_Plotter_Definition(handler));
+    MX_Smart_Pointer<MX_Plotter_Definition>& definition = built.definition;
     if (!definition) setup_failure("the driver made no plotter definition");
 
-    std::unique_ptr<MX_Caps_Loader, Host_Delete> loader(factory->MQ_Create_Caps_Loader(handler));
+    std::unique_ptr<MX_Caps_Loader, Host_Delete> loader(built.factory->MQ_Create_Caps_Loader(handler));
     if (!loader) setup_failure("the driver has no capabilities loader");
     if (!loader->Load(definition, MX_Caps_Loader::Load_Replace)) {
         std::string reason = "the capabilities loader refused";
@@ -190,8 +201,18 @@ void plot_with(Plugin_Host& plugin, const Plot_Options& options, const Drawing& 
     MX_Smart_Pointer<MX_Plotter_Configuration> configuration = definition->get_plotter_configuration();
     if (!capabilities || !configuration) setup_failure("the driver's definition has no capabilities or configuration");
     select_media(*capabilities, *configuration, options);
-    const Selection selection = select_entry(*capabilities, *configuration, options);
+    built.selection = select_entry(*capabilities, *configuration, options);
     add_custom_items(*capabilities, *configuration, options);
+    return built;
+}
+
+// Everything of the plot that needs the plug-in loaded; host exceptions pass out of it.
+void plot_with(Plugin_Host& plugin, const Plot_Options& options, const Drawing& drawing, Plot_Progress& progress,
+               Clock::time_point start, Plot_Result& result, bool& job_started) {
+    Built_Definition built = build_definition(plugin, options);
+    MX_Smart_Pointer<MX_Error_Handler>& handler = built.handler;
+    MX_Smart_Pointer<MX_Plotter_Definition>& definition = built.definition;
+    const Selection& selection = built.selection;
 
     // The plot settings: where the output channel writes, and the progress and cancel object.
     MX_Smart_Pointer<MX_Shoebox> shoebox = definition->get_shoebox();
@@ -237,16 +258,15 @@ void plot_with(Plugin_Host& plugin, const Plot_Options& options, const Drawing& 
                          "a write to the plot file " + options.output + " came up short; the plot is incomplete");
 }
 
-void run_plot(const Plot_Options& options, const Drawing& drawing, Plot_Progress& progress, Plot_Result& result,
-              bool& job_started) {
-    const Clock::time_point start = Clock::now();
+// Loads the plug-in and runs `use` with it. Host exceptions hold texts of the plug-in: they are
+// turned into texts before it is unloaded.
+template <class Use>
+void with_plugin(const Plot_Options& options, Use use) {
     const std::string driver = options.driver.empty() ? default_driver_path() : options.driver;
-    progress.start_phase("loading the driver");
     Plugin_Host plugin(widen(driver));
     if (!plugin.loaded()) setup_failure("cannot load the driver " + driver);
-    // Host exceptions hold texts of the plug-in: they are turned into texts before it is unloaded.
     try {
-        plot_with(plugin, options, drawing, progress, start, result, job_started);
+        use(plugin);
     } catch (const MX_Exception& error) {
         throw Plot_Error(describe(error));
     } catch (MX_Exception* error) {
@@ -255,6 +275,15 @@ void run_plot(const Plot_Options& options, const Drawing& drawing, Plot_Progress
         delete error;
         throw Plot_Error(host);
     }
+}
+
+void run_plot(const Plot_Options& options, const Drawing& drawing, Plot_Progress& progress, Plot_Result& result,
+              bool& job_started) {
+    const Clock::time_point start = Clock::now();
+    progress.start_phase("loading the driver");
+    with_plugin(options, [&](Plugin_Host& plugin) {
+        plot_with(plugin, options, drawing, progress, start, result, job_started);
+    });
 }
 
 }  // namespace
@@ -278,6 +307,13 @@ std::string mode_entry_name(const std::string& mode) {
     for (const auto& m : mode_entries)
         if (mode == m.mode) return m.entry;
     return std::string();
+}
+
+void with_definition(const Plot_Options& options, const std::function<void(MX_Plotter_Definition&)>& use) {
+    with_plugin(options, [&](Plugin_Host& plugin) {
+        Built_Definition built = build_definition(plugin, options);
+        use(*built.definition);
+    });
 }
 
 Plot_Result plot(const Plot_Options& options) {

@@ -4,12 +4,15 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "plot_error.h"
+
+class MX_Plotter_Definition;
 
 namespace korva_plot {
 
@@ -56,6 +59,11 @@ std::string default_driver_path();
 std::string default_source(const std::string& paper);
 // The catalog's resolution/colour entry of a mode, or empty for an unknown mode.
 std::string mode_entry_name(const std::string& mode);
+
+// Loads the plug-in and builds its definition as a plot does (catalog, paper, source, mode,
+// resolution, custom items), then runs `use` with it while the plug-in is loaded. Host exceptions
+// come out as Plot_Error.
+void with_definition(const Plot_Options& options, const std::function<void(MX_Plotter_Definition&)>& use);
 
 // Throws Plot_Error (Usage_Error, Drawing_Error) when the plot fails. A plot that fails once the
 // job has begun leaves no plot file behind.

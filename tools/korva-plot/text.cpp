@@ -1,5 +1,9 @@
-// Text conversions of korva-plot between UTF-8 and wide texts.
+// Text conversions of korva-plot between UTF-8 and wide texts, and its whole numbers.
 #include "text.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
 
 namespace korva_plot {
 
@@ -65,6 +69,22 @@ std::string narrow(const std::wstring& text) {
         }
     }
     return out;
+}
+
+bool parse_long(const std::string& text, long& value) {
+    std::size_t i = text.size() > 0 && (text[0] == '-' || text[0] == '+') ? 1 : 0;
+    int base = 10;
+    if (text.size() > i + 2 && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) base = 16;
+    const std::string digits = text.substr(i + (base == 16 ? 2 : 0));
+    if (digits.empty()) return false;
+    for (char c : digits)
+        if (!(c >= '0' && c <= '9') && !(base == 16 && ((c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'))))
+            return false;
+    errno = 0;
+    const long long parsed = std::strtoll(digits.c_str(), nullptr, base);
+    if (errno == ERANGE || parsed > LONG_MAX) return false;
+    value = text[0] == '-' ? -static_cast<long>(parsed) : static_cast<long>(parsed);
+    return true;
 }
 
 }  // namespace korva_plot

@@ -11,4 +11,8 @@ std::wstring widen(const std::string& text);
 std::string narrow(const std::wstring& text);
 inline std::string narrow(const wchar_t* text) { return narrow(std::wstring(text ? text : L"")); }
 
+// A whole number: optional sign, then decimal digits or 0x and hex digits. False when it is not
+// one or does not fit a long.
+bool parse_long(const std::string& text, long& value);
+
 }  // namespace korva_plot

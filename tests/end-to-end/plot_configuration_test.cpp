@@ -1,0 +1,330 @@
+// korva-plot's configuration file and its two commands: the file read strictly and written
+// whole, `configure` opening the custom-properties dialog through the built plug-in with a
+// scripted user (Cancel leaves the file, OK saves it), and `plot --config` plotting with it.
+#include <gtest/gtest.h>
+
+#include <command_stream.h>
+#include <devmodel9.h>
+#include <scripted_user.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "command_line.h"
+#include "configure.h"
+#include "driver_install.h"
+#include "plot_configuration.h"
+
+namespace fs = std::filesystem;
+using namespace korva_plot;
+using test_support::Driver_Install;
+
+namespace {
+
+const std::string built_plugin = test_support::built_drivers_dir() + "/korva_TR4410_en_32_9.mqx";
+
+std::string read_whole(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// ---- The file ----
+
+struct Parse_Case {
+    const char* name;
+    const char* text;
+    int line;
+    const char* message;
+};
+
+void PrintTo(const Parse_Case& c, std::ostream* os) { *os << c.name; }
+
+class ConfigurationFileError : public testing::TestWithParam<Parse_Case> {};
+
+TEST_P(ConfigurationFileError, NamesTheFileTheLineAndTheFault) {
+    try {
+        parse_configuration("plot.cfg", GetParam().text);
+        FAIL() << "parsed";
+    } catch (const Configuration_Error& error) {
+        EXPECT_EQ(error.line(), GetParam().line);
+        const std::string where = GetParam().line ? "plot.cfg:" + std::to_string(GetParam().line) + ": " : "plot.cfg: ";
+        EXPECT_EQ(std::string(error.what()).rfind(where, 0), 0u) << error.what();
+        EXPECT_NE(std::string(error.what()).find(GetParam().message), std::string::npos) << error.what();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ConfigurationFileError,
+    testing::Values(Parse_Case{"UnknownSetting", "paper A4_Sheet\ncolour red\n", 2, "unknown setting 'colour'"},
+                    Parse_Case{"SettingWithoutValue", "# c\n\npaper\n", 3, "'paper' has no value"},
+                    Parse_Case{"PaperTwice", "paper A4_Sheet\npaper A3_Sheet\n", 2, "paper is given twice"},
+                    Parse_Case{"ValueOfTwoWords", "paper A4 Sheet\n", 1, "more than one word"},
+                    Parse_Case{"ResolutionNotOffered", "paper A4_Sheet\ndpi 300\n", 2, "dpi takes 360 or 720"},
+                    Parse_Case{"UnknownSource", "paper A4_Sheet\nsource P3\n", 2, "unknown source 'P3'"},
+                    Parse_Case{"UnknownMode", "mode cmyk\npaper A4_Sheet\n", 1, "unknown mode 'cmyk'"},
+                    Parse_Case{"ItemWithoutValue", "paper A4_Sheet\nitem Device_ID\n", 2, "item takes NAME=VALUE"},
+                    Parse_Case{"ItemValueNotANumber", "paper A4_Sheet\nitem Device_ID=one\n", 2,
+                               "not a 32-bit whole number: 'one'"},
+                    Parse_Case{"ItemValueTooLarge", "paper A4_Sheet\nitem Device_ID=0x100000000\n", 2,
+                               "not a 32-bit whole number"},
+                    Parse_Case{"ItemTwice", "paper A4_Sheet\nitem Device_ID=1\nitem Device_ID=0\n", 3,
+                               "the item Device_ID is given twice"},
+                    Parse_Case{"NoPaper", "mode rgb\n", 0, "no paper given"}),
+    [](const testing::TestParamInfo<Parse_Case>& info) { return std::string(info.param.name); });
+
+TEST(ConfigurationFile, WrittenFileReadsBackTheSameAndLeavesNoTemporaryFile) {
+    Driver_Install folder;
+    Plot_Configuration written;
+    written.paper = "A1_Save_Roll_Paper_Portrait";
+    written.source = "P1";
+    written.mode = "mono";
+    written.dpi = 720;
+    written.items = {{"Device_ID", 1}, {"FeedOffset_360", -70}, {"RASTER_RGB_Back_Color", 0xFFFFFF}};
+    const std::string file = folder.path("plot.cfg");
+    folder.write_file("plot.cfg", "paper A4_Sheet\n");
+    write_configuration(file, written);
+
+    const Plot_Configuration read = read_configuration(file);
+    EXPECT_EQ(read.paper, written.paper);
+    EXPECT_EQ(read.source, written.source);
+    EXPECT_EQ(read.mode, written.mode);
+    EXPECT_EQ(read.dpi, written.dpi);
+    ASSERT_EQ(read.items.size(), written.items.size());
+    for (std::size_t i = 0; i < read.items.size(); ++i) {
+        EXPECT_EQ(read.items[i].name, written.items[i].name);
+        EXPECT_EQ(read.items[i].value, written.items[i].value);
+    }
+    EXPECT_EQ(std::vector<fs::path>(fs::directory_iterator(folder.path("")), fs::directory_iterator()),
+              std::vector<fs::path>{fs::path(file)});
+}
+
+TEST(ConfigurationFile, CommentsBlankLinesSpacesAndHexValuesAreRead) {
+    const Plot_Configuration read = parse_configuration(
+        "plot.cfg", "# mine\r\n\r\n  paper   A4_Sheet  \r\n\titem RASTER_RGB_Back_Color = 0xff\r\n# end");
+    EXPECT_EQ(read.paper, "A4_Sheet");
+    EXPECT_EQ(read.source, "");
+    EXPECT_EQ(read.mode, "rgb");
+    EXPECT_EQ(read.dpi, 360);
+    ASSERT_EQ(read.items.size(), 1u);
+    EXPECT_EQ(read.items[0].value, 0xFF);
+}
+
+TEST(ConfigurationFile, MissingFileAndUnwritableFolderAreErrorsNamingTheFile) {
+    Driver_Install folder;
+    const std::string missing = folder.path("missing.cfg");
+    EXPECT_THROW(
+        {
+            try {
+                read_configuration(missing);
+            } catch (const Configuration_Error& error) {
+                EXPECT_EQ(std::string(error.what()), missing + ": cannot read the configuration file");
+                throw;
+            }
+        },
+        Configuration_Error);
+    Plot_Configuration configuration;
+    configuration.paper = "A4_Sheet";
+    EXPECT_THROW(write_configuration(folder.path("no-folder/plot.cfg"), configuration), Configuration_Error);
+}
+
+// ---- The commands ----
+
+class ConfigureCommand : public testing::Test {
+protected:
+    void TearDown() override { devmodel9_test::clear_switches(); }
+
+    int run(std::vector<std::string> args) {
+        out.str("");
+        err.str("");
+        args.insert(args.begin(), {"configure", "--driver", built_plugin, "--config", config});
+        return run_command_line(args, out, err);
+    }
+    std::size_t count(const std::string& text) const {
+        std::size_t found = 0;
+        for (std::size_t at = out.str().find(text); at != std::string::npos; at = out.str().find(text, at + 1)) ++found;
+        return found;
+    }
+
+    Driver_Install folder;
+    const std::string config = folder.path("plot.cfg");
+    std::ostringstream out, err;
+    const std::string saved_text = "# mine\npaper A4_Sheet\nmode grey\nitem Device_ID=1\n";
+};
+
+TEST_F(ConfigureCommand, CancelLeavesTheFileAndAnswers3) {
+    folder.write_file("plot.cfg", saved_text);
+    for (const char* ending : {"cancel", "escape", "close"}) {
+        EXPECT_EQ(run({"--do", "check 1001 on", "--do", ending}), exit_cancelled) << ending << err.str();
+        EXPECT_EQ(read_whole(config), saved_text) << ending;
+        EXPECT_NE(out.str().find("nothing saved"), std::string::npos) << out.str();
+    }
+    // A script that leaves the dialog open: the user leaves it with Escape.
+    EXPECT_EQ(run({"--do", "show"}), exit_cancelled);
+    EXPECT_NE(out.str().find("> escape (the script's end)"), std::string::npos) << out.str();
+    EXPECT_EQ(read_whole(config), saved_text);
+}
+
+TEST_F(ConfigureCommand, OkSavesTheConfigurationWithTheItemsItHolds) {
+    folder.write_file("plot.cfg", saved_text);
+    ASSERT_EQ(run({"--dpi", "720", "--do", "ok"}), exit_ok) << err.str();
+    EXPECT_NE(out.str().find("saved " + config), std::string::npos) << out.str();
+    const Plot_Configuration saved = read_configuration(config);
+    EXPECT_EQ(saved.paper, "A4_Sheet");
+    EXPECT_EQ(saved.mode, "grey");
+    EXPECT_EQ(saved.dpi, 720);
+    bool has_device = false;
+    for (const Custom_Item& item : saved.items) has_device = has_device || (item.name == "Device_ID" && item.value == 1);
+    EXPECT_TRUE(has_device) << read_whole(config);
+    EXPECT_NE(out.str().find("  item Device_ID=1\n"), std::string::npos) << out.str();
+}
+
+TEST_F(ConfigureCommand, NewFileTakesTheCommandLinesSettings) {
+    ASSERT_EQ(run({"--paper", "A3_Sheet", "--item", "FeedOffset_360=-5", "--do", "ok"}), exit_ok) << err.str();
+    const Plot_Configuration saved = read_configuration(config);
+    EXPECT_EQ(saved.paper, "A3_Sheet");
+    EXPECT_NE(read_whole(config).find("item FeedOffset_360=-5\n"), std::string::npos) << read_whole(config);
+}
+
+TEST_F(ConfigureCommand, PrintsTheControlsAsShownBeforeTheDialogEnds) {
+    folder.write_file("plot.cfg", saved_text);
+    ASSERT_EQ(run({"--do", "show", "--do", "check 1001 on", "--do", "cancel"}), exit_cancelled) << err.str();
+    // Once for "show", once before the Cancel.
+    EXPECT_EQ(count("dialog \"KORVA Custom Properties\"\n"), 2u) << out.str();
+    EXPECT_EQ(count("  1001 Button unchecked \"Apply Color Conversion\"\n"), 1u) << out.str();
+    EXPECT_EQ(count("  1001 Button checked \"Apply Color Conversion\"\n"), 1u) << out.str();
+    EXPECT_EQ(count("  1002 ComboBox "), 2u) << out.str();
+    EXPECT_EQ(count("  1 Button \"OK\"\n"), 2u) << out.str();
+    EXPECT_LT(out.str().find("> check 1001 on"), out.str().find("1001 Button checked"));
+}
+
+TEST_F(ConfigureCommand, ScriptFileIsPlayedInOrderWithTheDoActions) {
+    folder.write_file("plot.cfg", saved_text);
+    folder.write_file("script.txt", "# the user\n\ncheck 1001 on\n  check 1001 off\n");
+    ASSERT_EQ(run({"--script", folder.path("script.txt"), "--do", "cancel"}), exit_cancelled) << err.str();
+    EXPECT_LT(out.str().find("> check 1001 on"), out.str().find("> check 1001 off"));
+    EXPECT_LT(out.str().find("> check 1001 off"), out.str().find("> cancel"));
+    EXPECT_EQ(count("  1001 Button unchecked"), 1u) << out.str();
+}
+
+TEST_F(ConfigureCommand, ActionTheUserCannotDoFailsWithStatus1AndSavesNothing) {
+    folder.write_file("plot.cfg", saved_text);
+    EXPECT_EQ(run({"--do", "click 4242", "--do", "ok"}), exit_failed);
+    EXPECT_NE(err.str().find("--do 1: the user could not do 'click 4242'"), std::string::npos) << err.str();
+    EXPECT_EQ(out.str().find("> ok"), std::string::npos) << out.str();
+    EXPECT_EQ(read_whole(config), saved_text);
+}
+
+struct Script_Error_Case {
+    const char* name;
+    std::vector<std::string> args;
+    const char* message;
+};
+
+void PrintTo(const Script_Error_Case& c, std::ostream* os) { *os << c.name; }
+
+class ConfigureUsage : public ConfigureCommand, public testing::WithParamInterface<Script_Error_Case> {};
+
+TEST_P(ConfigureUsage, IsRefusedWithStatus2BeforeTheDialogOpens) {
+    folder.write_file("plot.cfg", saved_text);
+    folder.write_file("bad.txt", "click 1001\n\nclick\n");
+    std::vector<std::string> args = GetParam().args;
+    for (std::string& arg : args)
+        if (arg == "BAD") arg = folder.path("bad.txt");
+    EXPECT_EQ(run(args), exit_usage);
+    EXPECT_NE(err.str().find(GetParam().message), std::string::npos) << err.str();
+    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(read_whole(config), saved_text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ConfigureUsage,
+    testing::Values(
+        Script_Error_Case{"UnknownAction", {"--do", "press 1"}, "--do 1: unknown action 'press'"},
+        Script_Error_Case{"IdentifierNotANumber", {"--do", "ok", "--do", "click OK"}, "--do 2: 'click' takes a control"},
+        Script_Error_Case{"CheckWithoutState", {"--do", "check 1001"}, "not of the form 'check ID on|off'"},
+        Script_Error_Case{"ChoosePositionNotANumber", {"--do", "choose 1002 #x"}, "'choose ID #POSITION'"},
+        Script_Error_Case{"PlainActionWithMore", {"--do", "ok now"}, "'ok' takes nothing more"},
+        Script_Error_Case{"AnswerNotKnown", {"--do", "answer maybe"}, "'answer ok|cancel|yes|no'"},
+        Script_Error_Case{"FileWithoutPath", {"--do", "file "}, "'file PATH'"},
+        Script_Error_Case{"ScriptLineNamed", {"--script", "BAD"}, "bad.txt:3: 'click' is not of the form 'click ID'"},
+        Script_Error_Case{"DrawingGiven", {"drawing.kpd"}, "configure takes no drawing"},
+        Script_Error_Case{"PlotOption", {"--output", "x.prn"}, "unknown option '--output' for configure"}),
+    [](const testing::TestParamInfo<Script_Error_Case>& info) { return std::string(info.param.name); });
+
+TEST_F(ConfigureCommand, AnswersNoWindowTookAreNotLeftForALaterRun) {
+    folder.write_file("plot.cfg", saved_text);
+    ASSERT_EQ(run({"--do", "file " + folder.path("x.px_"), "--do", "file-cancel", "--do", "answer yes", "--do",
+                   "cancel"}),
+              exit_cancelled)
+        << err.str();
+    EXPECT_NE(out.str().find("> file " + folder.path("x.px_") + "\n"), std::string::npos) << out.str();
+    EXPECT_EQ(scripted_user::take_if([](const scripted_user::script&) { return true; }), nullptr);
+}
+
+TEST_F(ConfigureCommand, NewFileWithoutPaperIsAUsageError) {
+    EXPECT_EQ(run({"--do", "ok"}), exit_usage);
+    EXPECT_NE(err.str().find("--paper NAME is needed"), std::string::npos) << err.str();
+    EXPECT_FALSE(fs::exists(config));
+}
+
+TEST_F(ConfigureCommand, BadFileIsAnErrorNamingItsLine) {
+    folder.write_file("plot.cfg", "paper A4_Sheet\ndpi 300\n");
+    EXPECT_EQ(run({"--do", "ok"}), exit_failed);
+    EXPECT_NE(err.str().find(config + ":2: dpi takes 360 or 720"), std::string::npos) << err.str();
+}
+
+// ---- Plotting with a configuration ----
+
+TEST(PlotWithConfiguration, OptionsComeFromTheFileAndTheCommandLineWins) {
+    Driver_Install folder;
+    folder.write_file("plot.cfg", "paper A1_Roll_Paper_Portrait\nsource P2\nmode grey\ndpi 720\n"
+                                  "item Device_ID=1\nitem FeedOffset_360=3\n");
+    const std::string config = folder.path("plot.cfg");
+    for (const char* command : {"plot", ""}) {
+        std::vector<std::string> args = {"--config", config, "--output", "a.prn", "drawing.kpd"};
+        if (*command) args.insert(args.begin(), command);
+        const Plot_Options options = parse_command_line(args);
+        EXPECT_EQ(options.paper, "A1_Roll_Paper_Portrait");
+        EXPECT_EQ(options.source, "P2");
+        EXPECT_EQ(options.mode, "grey");
+        EXPECT_EQ(options.dpi, 720);
+        ASSERT_EQ(options.items.size(), 2u);
+        EXPECT_EQ(options.items[0].value, 1);
+    }
+    const Plot_Options options = parse_command_line({"plot", "--config", config, "--paper", "A4_Sheet", "--dpi", "360",
+                                                     "--item", "Device_ID=0", "--item", "PaperKindMode=2",
+                                                     "--output", "a.prn", "drawing.kpd"});
+    EXPECT_EQ(options.paper, "A4_Sheet");
+    EXPECT_EQ(options.source, "P2");
+    EXPECT_EQ(options.dpi, 360);
+    ASSERT_EQ(options.items.size(), 3u);
+    EXPECT_EQ(options.items[0].name, "Device_ID");
+    EXPECT_EQ(options.items[0].value, 0);
+    EXPECT_EQ(options.items[2].name, "PaperKindMode");
+}
+
+TEST(PlotWithConfiguration, ItemsOfTheFileReachTheDevice) {
+    Driver_Install folder;
+    folder.write_file("drawing.kpd", "clear\ncolor 0 0 0\nline 1 1 20 15 0.5\n");
+    // ARCH E roll paper is known to device variant 1 only; variant 0 keeps the first paper.
+    folder.write_file("plot.cfg", "paper ARCH_E_Roll_Paper_Portrait\nitem Device_ID=1\n");
+    std::vector<std::string> args = {"plot",     "--driver", built_plugin,           "--config",
+                                     folder.path("plot.cfg"), "--output", folder.path("a.prn"), folder.path("drawing.kpd")};
+    Plot_Options options = parse_command_line(args);
+    options.area = Area_mm{0, 30, 0, 20};
+    plot(options);
+    EXPECT_EQ(korva_stream::decode_stream_file(options.output).values.media.paper_width, 12960);
+
+    folder.write_file("plot.cfg", "paper ARCH_E_Roll_Paper_Portrait\n");
+    options = parse_command_line(args);
+    options.area = Area_mm{0, 30, 0, 20};
+    plot(options);
+    EXPECT_EQ(korva_stream::decode_stream_file(options.output).values.media.paper_width, 2976);
+}
+
+}  // namespace

@@ -1,0 +1,45 @@
+// korva-plot's own file of a plotter configuration (docs/plot-configuration.md): the paper,
+// source, mode, resolution and custom items that `korva-plot configure` saves and
+// `korva-plot plot --config` plots with.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "plot.h"
+
+namespace korva_plot {
+
+struct Plot_Configuration {
+    std::string paper;
+    std::string source;  // empty: from the paper name
+    std::string mode = "rgb";
+    int dpi = 360;
+    std::vector<Custom_Item> items;
+};
+
+// "<file>:<line>: <what>"; line 0 when the file cannot be read or written at all.
+class Configuration_Error : public Plot_Error {
+public:
+    Configuration_Error(const std::string& file, int line, const std::string& what);
+    int line() const noexcept { return m_line; }
+
+private:
+    int m_line;
+};
+
+// Throws Configuration_Error naming the file and the line.
+Plot_Configuration parse_configuration(const std::string& file, const std::string& text);
+Plot_Configuration read_configuration(const std::string& file);
+std::string format_configuration(const Plot_Configuration& configuration);
+// Written as a new file beside it and renamed into place: a failed write leaves the old file.
+void write_configuration(const std::string& file, const Plot_Configuration& configuration);
+
+// The configuration's values into plot options; `given` says which the command line set itself
+// (they stay), items of the command line replace the file's of the same name.
+struct Given_Options {
+    bool paper = false, source = false, mode = false, dpi = false;
+};
+void apply_configuration(const Plot_Configuration& configuration, const Given_Options& given, Plot_Options& options);
+
+}  // namespace korva_plot
