@@ -7,8 +7,10 @@
 #include <devmodel9.h>
 #include <scripted_user.h>
 
+#include <cwchar>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,6 +19,7 @@
 #include "configure.h"
 #include "driver_install.h"
 #include "plot_configuration.h"
+#include "../../driver/shared_tables.h"
 
 namespace fs = std::filesystem;
 using namespace korva_plot;
@@ -276,6 +279,32 @@ TEST_F(ConfigureCommand, BadFileIsAnErrorNamingItsLine) {
     folder.write_file("plot.cfg", "paper A4_Sheet\ndpi 300\n");
     EXPECT_EQ(run({"--do", "ok"}), exit_failed);
     EXPECT_NE(err.str().find(config + ":2: dpi takes 360 or 720"), std::string::npos) << err.str();
+}
+
+// The substitution lists chosen in the dialog reach the saved file as the lists' item values. The
+// flags and the row's colours come with the configuration: a new one holds no colour items, and
+// the lists of a row without its items stay empty.
+TEST_F(ConfigureCommand, SubstitutionColoursChosenInTheDialogAreSaved) {
+    const Basic_Color& red = basic_colors[1];
+    const Basic_Color& blue = basic_colors[5];
+    ASSERT_EQ(run({"--paper", "A4_Sheet", "--mode", "indexed", "--item", "RASTER_ChangeColor=1", "--item",
+                   "RASTER_ConvertColor1=1", "--item", "RASTER_RGB_Compare1_IndexColor=0", "--item",
+                   "RASTER_RGB_Swap1_IndexColor=0", "--do", "choose 1004 Red", "--do", "choose 1008 Blue", "--do",
+                   "ok"}),
+              exit_ok)
+        << err.str() << out.str();
+    const Plot_Configuration saved = read_configuration(config);
+    EXPECT_EQ(saved.mode, "indexed");
+    const auto value_of = [&](const wchar_t* wide) -> std::optional<long> {
+        const std::string name(wide, wide + std::wcslen(wide));
+        for (const Custom_Item& item : saved.items)
+            if (item.name == name) return item.value;
+        return std::nullopt;
+    };
+    EXPECT_EQ(value_of(item_change_color), 1) << read_whole(config);
+    EXPECT_EQ(value_of(item_convert_color[0]), 1) << read_whole(config);
+    EXPECT_EQ(value_of(item_compare_color[0]), static_cast<long>(*red.item_value)) << read_whole(config);
+    EXPECT_EQ(value_of(item_swap_color[0]), static_cast<long>(*blue.item_value)) << read_whole(config);
 }
 
 // ---- Plotting with a configuration ----
