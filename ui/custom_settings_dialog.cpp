@@ -115,6 +115,24 @@ const wchar_t* resolution_item_names(const Resolution_Items& items, int i) {
 BEGIN_MESSAGE_MAP(CDlgCustomSettings, CDialog)
 ON_BN_CLICKED(IDC_HELP_BUTTON, OnHelpButton)
 ON_WM_HELPINFO()
+ON_BN_CLICKED(IDC_APPLY_COLOR_CONVERSION, OnApplyColorConversion)
+ON_BN_CLICKED(IDC_CONVERT_ALL_TO_BLACK, OnConvertAllToBlack)
+ON_BN_CLICKED(IDC_APPLY_ROW1, OnApplyRow1)
+ON_BN_CLICKED(IDC_APPLY_ROW2, OnApplyRow2)
+ON_BN_CLICKED(IDC_APPLY_ROW3, OnApplyRow3)
+ON_CBN_EDITCHANGE(IDC_COLOR_CORRECT, OnColorCorrectEditChange)
+ON_CBN_EDITUPDATE(IDC_COLOR_CORRECT, OnColorCorrectEditUpdate)
+ON_CBN_SELCHANGE(IDC_COLOR_CORRECT, OnColorCorrectSelChange)
+ON_CBN_EDITCHANGE(IDC_GAMMA, OnGammaEditChange)
+ON_CBN_EDITUPDATE(IDC_GAMMA, OnGammaEditUpdate)
+ON_CBN_SELCHANGE(IDC_GAMMA, OnGammaSelChange)
+ON_CBN_EDITCHANGE(IDC_PAPER_TYPE, OnPaperTypeEditChange)
+ON_CBN_EDITUPDATE(IDC_PAPER_TYPE, OnPaperTypeEditUpdate)
+ON_CBN_SELCHANGE(IDC_PAPER_TYPE, OnPaperTypeSelChange)
+ON_BN_CLICKED(IDC_BIDIRECTIONAL, OnBidirectional)
+ON_BN_CLICKED(IDC_CARTRIDGE_OPTION1, OnCartridgeOption1)
+ON_BN_CLICKED(IDC_CARTRIDGE_OPTION2, OnCartridgeOption2)
+ON_BN_CLICKED(IDC_CARTRIDGE_OPTION0, OnCartridgeOption0)
 END_MESSAGE_MAP()
 
 CDlgCustomSettings::CDlgCustomSettings(MX_Smart_Pointer<MX_Plotter_Definition> definition, CWnd* parent)
@@ -361,30 +379,15 @@ void CDlgCustomSettings::OnOK() {
     write_long(item(Item_Handle::CartrigeOpt), m_cartridge);
     write_current_values();
 
-    AdvancedValues values{};
-    values.gamma = m_gamma;
-    values.bothway = m_bothway;
-    values.inkdensity = current_ink_density;
-    values.delaytime = current_delay_time;
-    values.feedoffset = current_feed_offset;
-    values.vacuum = current_vacuum;
-    values.adjustmode = current_cut_method;
-    values.paperthick = current_paper_thickness;
-    store_ink_values(m_paper, m_res_x, m_cartridge, values);
+    store_current_values(m_paper, m_cartridge);
     write_definitions();
 
     // The other resolution's items take its section's block for the same paper and option. A
     // paper or option without a block leaves the values of the current resolution in place.
     const bool other_is_360 = !is_360(m_res_x);
+    AdvancedValues values = advanced_values();
     load_ink_values(m_paper, other_is_360 ? 360.0f : 720.0f, m_cartridge, values);
-    m_gamma = values.gamma;
-    m_bothway = values.bothway;
-    current_ink_density = values.inkdensity;
-    current_delay_time = values.delaytime;
-    current_feed_offset = values.feedoffset;
-    current_vacuum = values.vacuum;
-    current_cut_method = values.adjustmode;
-    current_paper_thickness = values.paperthick;
+    take_advanced_values(values);
 
     MX_Smart_Pointer<MX_Custom_Configurations> items =
         configuration ? configuration->get_custom_configuration() : MX_Smart_Pointer<MX_Custom_Configurations>();

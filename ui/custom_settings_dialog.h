@@ -6,6 +6,7 @@
 #include <afxwin.h>
 #include <devmodel9.h>
 
+#include "advanced_values.h"
 #include "color_combo_box.h"
 #include "driver_module_ids.h"
 
@@ -93,6 +94,26 @@ protected:
     afx_msg void OnHelpButton();
     afx_msg BOOL OnHelpInfo(HELPINFO* info);
 
+    afx_msg void OnApplyColorConversion();
+    afx_msg void OnConvertAllToBlack();
+    afx_msg void OnApplyRow1();
+    afx_msg void OnApplyRow2();
+    afx_msg void OnApplyRow3();
+    afx_msg void OnColorCorrectEditChange();
+    afx_msg void OnColorCorrectEditUpdate();
+    afx_msg void OnColorCorrectSelChange();
+    afx_msg void OnGammaEditChange();
+    afx_msg void OnGammaEditUpdate();
+    afx_msg void OnGammaSelChange();
+    afx_msg void OnPaperTypeEditChange();
+    afx_msg void OnPaperTypeEditUpdate();
+    afx_msg void OnPaperTypeSelChange();
+    afx_msg void OnPaperConfig();
+    afx_msg void OnBidirectional();
+    afx_msg void OnCartridgeOption0();
+    afx_msg void OnCartridgeOption1();
+    afx_msg void OnCartridgeOption2();
+
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -103,4 +124,13 @@ private:
     void enable_rows();
     void prepare_cartridge();
     void write_current_values();
+    // The eight values a section holds for the current paper, resolution and option.
+    AdvancedValues advanced_values() const;
+    void take_advanced_values(const AdvancedValues& values);
+    void store_current_values(int paper, int option) const;
+    void load_current_values();
+    void show_gamma_and_bothway();
+    void enable_row(int row);
+    void disable_rows();
+    void choose_cartridge_option(int option);
 };

@@ -2,8 +2,8 @@
 // drop-down list that opens and closes, and owner drawing of fixed-height entries.
 //
 // A drop-down list (CBS_DROPDOWNLIST) shows the selected entry's text as its own; a user's choice
-// in the open list raises CBN_SELENDOK, CBN_CLOSEUP and then CBN_SELCHANGE (when the selection
-// changed); closing the list without a choice raises CBN_SELENDCANCEL and CBN_CLOSEUP. Selecting
+// in the open list raises CBN_SELENDOK, CBN_CLOSEUP and then CBN_SELCHANGE, also when the mouse
+// picks the entry already selected (arrow keys tell only a real change); closing the list without a choice raises CBN_SELENDCANCEL and CBN_CLOSEUP. Selecting
 // by program (CB_SETCURSEL, CB_SELECTSTRING) raises nothing. A prefix search for the empty text
 // finds no entry.
 #include "window_internal.h"
@@ -139,13 +139,12 @@ bool combo_box_pick(HWND combo, int index) {
     if (!combo_box_open(combo)) return false;
     auto* state = state_of<combo_state>(combo);
     if (!state || index < 0 || index >= static_cast<int>(state->entries.size())) return false;
-    const bool changed = state->selection != index;
     state->selection = index;
     state->dropped = false;
     sync_text(combo, *state);
     notify_command(combo, CBN_SELENDOK);
     notify_command(combo, CBN_CLOSEUP);
-    if (changed) notify_command(combo, CBN_SELCHANGE);
+    notify_command(combo, CBN_SELCHANGE);
     return true;
 }
 

@@ -178,7 +178,7 @@ TEST_F(WindowTest, ChoosingInAListClosesItThenTellsTheChange) {
         EXPECT_EQ(d.text(list), L"Beta");
         EXPECT_FALSE(d.dropped(list));
         events().clear();
-        d.choose(list, 1);  // the same entry again: no change to tell
+        d.choose(list, 1);  // the same entry again, picked with the mouse: told all the same
         d.close_list(list);
         d.open_list(list);
         EXPECT_TRUE(d.dropped(list));
@@ -188,10 +188,11 @@ TEST_F(WindowTest, ChoosingInAListClosesItThenTellsTheChange) {
     });
     run_modal();
     std::vector<std::string> seen = events_of("command 110");
-    ASSERT_EQ(seen.size(), 7u);
+    ASSERT_EQ(seen.size(), 8u);
     seen.pop_back();  // the focus leaving with the dialog
     EXPECT_EQ(seen, (std::vector<std::string>{cmd(list, CBN_DROPDOWN), cmd(list, CBN_SELENDOK),
-                                              cmd(list, CBN_CLOSEUP), cmd(list, CBN_DROPDOWN),
+                                              cmd(list, CBN_CLOSEUP), cmd(list, CBN_SELCHANGE),
+                                              cmd(list, CBN_DROPDOWN),
                                               cmd(list, CBN_SELENDCANCEL), cmd(list, CBN_CLOSEUP)}));
 }
 
