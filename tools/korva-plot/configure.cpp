@@ -125,6 +125,38 @@ bool act(scripted_user::dialog& user, const Script_Action& action, std::ostream&
     return false;
 }
 
+// Plays one script over the dialog and every dialog that an action of it opens (Paper Config):
+// an action acts on the dialog open at that moment, as the user's would. Each dialog that
+// opens takes the actions from where the one below it stopped.
+struct Script_Player {
+    const std::vector<Script_Action>& script;
+    std::ostream& out;
+    std::size_t next = 0;
+    bool ran = false;
+    std::string failed;  // the script's action that the user could not do
+
+    void play(scripted_user::dialog& user) {
+        ran = true;
+        // Ready for a dialog that the next action may open; one stays queued while none opens.
+        scripted_user::queue_dialog([this](scripted_user::dialog& opened) { play(opened); });
+        while (failed.empty() && next < script.size()) {
+            const Script_Action& action = script[next++];
+            if (ends_dialog(action.kind)) show_dialog(user, out);
+            out << "> " << action.source << '\n';
+            if (!act(user, action, out)) {
+                failed = action.where + ": the user could not do '" + action.source + "'";
+                return;
+            }
+            if (user.ended()) return;
+        }
+        // Left open, the dialog is ended with the Escape key, as the user leaves it.
+        if (failed.empty()) {
+            show_dialog(user, out);
+            out << "> escape (the script's end)\n";
+        }
+    }
+};
+
 // The custom items the configuration holds, as korva-plot writes them.
 std::vector<Custom_Item> stored_items(MX_Plotter_Definition& definition) {
     std::vector<Custom_Item> items;
@@ -243,29 +275,12 @@ Configure_Ending configure(const Configure_Options& options, std::ostream& out) 
 
     Configure_Ending ending = Configure_Ending::cancelled;
     std::vector<Custom_Item> items;
-    std::string failed;  // the script's action that the user could not do
     with_definition(plot, [&](MX_Plotter_Definition& definition) {
         HWND host = CreateWindowExW(0, L"Static", L"korva-plot", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr,
                                     nullptr, nullptr, nullptr);
         if (!host) throw Plot_Error(Plot_Error::Kind::setup, "cannot create the host window");
-        bool ran = false;
-        scripted_user::queue_dialog([&](scripted_user::dialog& user) {
-            ran = true;
-            for (const Script_Action& action : options.script) {
-                if (ends_dialog(action.kind)) show_dialog(user, out);
-                out << "> " << action.source << '\n';
-                if (!act(user, action, out)) {
-                    failed = action.where + ": the user could not do '" + action.source + "'";
-                    break;
-                }
-                if (user.ended()) return;
-            }
-            // Left open, the dialog is ended with the Escape key, as the user leaves it.
-            if (failed.empty()) {
-                show_dialog(user, out);
-                out << "> escape (the script's end)\n";
-            }
-        });
+        Script_Player player{options.script, out};
+        scripted_user::queue_dialog([&](scripted_user::dialog& user) { player.play(user); });
         bool configured = false;
         try {
             configured = definition.CustomConfigure(host) != 0;
@@ -277,14 +292,14 @@ Configure_Ending configure(const Configure_Options& options, std::ostream& out) 
         // Answers the script queued and no window took are not left for a later run.
         while (scripted_user::take_if([](const scripted_user::script&) { return true; })) {
         }
-        if (!ran) {
+        if (!player.ran) {
             throw Plot_Error(Plot_Error::Kind::setup, "the driver opened no custom-properties dialog");
         }
         ending = configured ? Configure_Ending::ok : Configure_Ending::cancelled;
         items = stored_items(definition);
     });
-    if (!failed.empty())
-        throw Plot_Error(Plot_Error::Kind::setup, failed + " (the dialog was left with Escape; nothing saved)");
+    if (!player.failed.empty())
+        throw Plot_Error(Plot_Error::Kind::setup, player.failed + " (the dialog was left with Escape; nothing saved)");
 
     out << (ending == Configure_Ending::ok ? "OK" : "cancelled") << "; the configuration holds "
         << items.size() << " custom item" << (items.size() == 1 ? "" : "s") << '\n';
