@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "advanced_values.h"
 #include "driver_module_ids.h"
 #include "installed_driver.h"
 
@@ -202,6 +203,96 @@ TEST_F(CustomConfigureItems, InvalidFileNextToThePluginBringsOneMessageAndIsRepl
     EXPECT_EQ(boxes[0].caption, L"Custom Properties Error");
     const std::string text = file_text();
     EXPECT_NE(text.find("<ShineFilm>"), std::string::npos);
+    std::remove(file().c_str());
+}
+
+// The dialog through the plug-in on each entry and resolution of the catalog: the quality text,
+// colour correction only for true colour and a palette, and the items of the resolution's suffix
+// read at the opening and written at OK, while the other suffix takes its section's values.
+struct Catalog_Case {
+    const char* name;
+    int entry;       // catalog order: RGB_Color, Indexed_Color, Grayscale, Monochrome
+    int resolution;  // 0: 360 dpi, 1: 720 dpi
+    bool correction;
+};
+
+void PrintTo(const Catalog_Case& c, std::ostream* os) { *os << c.name; }
+
+class CustomConfigureCatalog : public CustomConfigureItems, public testing::WithParamInterface<Catalog_Case> {
+protected:
+    void add(const wchar_t* name, long value) {
+        MX_Std_Long_Custom_Data data(value);
+        ASSERT_TRUE(items()->add_item(name, &data)) << name;
+    }
+};
+
+TEST_P(CustomConfigureCatalog, ReadsAndWritesTheItemsOfItsResolution) {
+    const Catalog_Case& c = GetParam();
+    auto choice = counted->get_plotter_configuration()->get_res_color_mem_configuration();
+    choice->set_selected_entry_index(c.entry);
+    choice->set_selected_resolution_index(c.resolution);
+    const bool at_360 = c.resolution == 0;
+    const std::wstring mine = at_360 ? L"_360" : L"_720", other = at_360 ? L"_720" : L"_360";
+    add(L"PaperKindMode", 1);
+    add(L"CartrigeOpt", 1);
+    add(L"ColorCorrectMode", 1);
+    add((L"GammaMode" + mine).c_str(), 2);
+    add((L"BothSideProcess" + mine).c_str(), 1);
+    add((L"FeedOffset" + mine).c_str(), -5);
+    add((L"GammaMode" + other).c_str(), 1);
+    add((L"FeedOffset" + other).c_str(), 60);
+    scripted_user::queue_dialog([&](dialog& user) {
+        EXPECT_EQ(user.text(IDC_QUALITY_TEXT), at_360 ? L"Quality Selection: Fast" : L"Quality Selection: High");
+        EXPECT_EQ(user.enabled(IDC_COLOR_CORRECT), c.correction);
+        EXPECT_EQ(user.selection(IDC_COLOR_CORRECT), c.correction ? 1 : CB_ERR);
+        EXPECT_EQ(user.selection(IDC_GAMMA), 2);
+        EXPECT_TRUE(user.checked(IDC_BIDIRECTIONAL));
+        EXPECT_TRUE(user.ok());
+    });
+    EXPECT_TRUE(counted->CustomConfigure(host));
+    EXPECT_TRUE(win32_test::message_boxes().empty());
+    EXPECT_EQ(stored((L"GammaMode" + mine).c_str()), 2);
+    EXPECT_EQ(stored((L"FeedOffset" + mine).c_str()), -5);
+    // The other resolution's items hold the block of its section for paper 1 and option 1: the
+    // presets, as no file was there.
+    const AdvancedValues& preset = advanced_defaults[paper_config_key(1, at_360 ? 720.0 : 360.0, 1)];
+    EXPECT_EQ(stored((L"GammaMode" + other).c_str()), preset.gamma);
+    EXPECT_EQ(stored((L"FeedOffset" + other).c_str()), preset.feedoffset);
+    EXPECT_EQ(stored(L"ColorCorrectMode"), 1);
+    std::remove(file().c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Entries, CustomConfigureCatalog,
+                         testing::Values(Catalog_Case{"Rgb360", 0, 0, true}, Catalog_Case{"Rgb720", 0, 1, true},
+                                         Catalog_Case{"Indexed360", 1, 0, true},
+                                         Catalog_Case{"Indexed720", 1, 1, true},
+                                         Catalog_Case{"Grey360", 2, 0, false}, Catalog_Case{"Grey720", 2, 1, false},
+                                         Catalog_Case{"Mono360", 3, 0, false}, Catalog_Case{"Mono720", 3, 1, false}),
+                         [](const testing::TestParamInfo<Catalog_Case>& info) { return std::string(info.param.name); });
+
+TEST_F(CustomConfigureItems, TwoOpeningsInARowSeeWhatTheFirstOkStored) {
+    MX_Std_Long_Custom_Data paper(0), option(0), gamma(0);
+    ASSERT_TRUE(items()->add_item(L"PaperKindMode", &paper));
+    ASSERT_TRUE(items()->add_item(L"CartrigeOpt", &option));
+    ASSERT_TRUE(items()->add_item(L"GammaMode_360", &gamma));
+    scripted_user::queue_dialog([](dialog& user) {
+        EXPECT_TRUE(user.choose(IDC_PAPER_TYPE, 3));
+        EXPECT_TRUE(user.choose(IDC_GAMMA, 2));
+        EXPECT_TRUE(user.ok());
+    });
+    EXPECT_TRUE(counted->CustomConfigure(host));
+    scripted_user::queue_dialog([](dialog& user) {
+        EXPECT_EQ(user.selection(IDC_PAPER_TYPE), 3);
+        EXPECT_EQ(user.selection(IDC_GAMMA), 2);
+        // The block the first OK stored for paper 3 comes back with a change of paper and back.
+        EXPECT_TRUE(user.choose(IDC_PAPER_TYPE, 0));
+        EXPECT_TRUE(user.choose(IDC_PAPER_TYPE, 3));
+        EXPECT_EQ(user.selection(IDC_GAMMA), 2);
+        EXPECT_TRUE(user.cancel());
+    });
+    EXPECT_FALSE(counted->CustomConfigure(host));
+    EXPECT_EQ(stored(L"PaperKindMode"), 3);
+    EXPECT_EQ(stored(L"GammaMode_360"), 2);
     std::remove(file().c_str());
 }
 
