@@ -78,7 +78,6 @@ CDlgDetailSetting::CDlgDetailSetting(CWnd* parent) : CDialog(IDD_PAPER_CONFIG, p
 CDlgDetailSetting::~CDlgDetailSetting() = default;
 
 void CDlgDetailSetting::DoDataExchange(CDataExchange* pDX) {
-    CDialog::DoDataExchange(pDX);
     const auto text = [&](int group) {
         const Detail_Group& g = detail_groups[group];
         DDX_Text(pDX, g.edit, this->*g.text);
