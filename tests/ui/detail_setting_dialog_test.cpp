@@ -76,22 +76,31 @@ protected:
         for (const Current_Of& c : currents) EXPECT_EQ(*c.current, values.*c.field);
     }
 
+    // The dialog's members hold these values.
+    void expect_shown_members(const Opening& values) {
+        const int group_values[] = {values.density, values.drying, values.feed, values.thickness};
+        for (int group = 0; group < static_cast<int>(std::size(detail_groups)); ++group) {
+            const Detail_Group& g = detail_groups[group];
+            EXPECT_EQ(d.*g.value, group_values[group]) << "edit " << g.edit;
+            EXPECT_EQ(d.*g.text, number(group_values[group]).c_str()) << "edit " << g.edit;
+        }
+        EXPECT_EQ(d.m_suction, values.vacuum);
+        EXPECT_EQ(d.m_cut, values.cut);
+    }
+
     // The dialog's members and controls show these values.
     void expect_shown(dialog& user, const Opening& values) {
+        expect_shown_members(values);
         const int group_values[] = {values.density, values.drying, values.feed, values.thickness};
         for (int group = 0; group < static_cast<int>(std::size(detail_groups)); ++group) {
             const Detail_Group& g = detail_groups[group];
             SCOPED_TRACE(testing::Message() << "edit " << g.edit);
-            EXPECT_EQ(d.*g.value, group_values[group]);
-            EXPECT_EQ(d.*g.text, number(group_values[group]).c_str());
             EXPECT_EQ(user.text(g.edit), number(group_values[group]));
             if (g.slider) {
                 EXPECT_EQ(user.slider_position(g.slider), group_values[group]);
             }
         }
-        EXPECT_EQ(d.m_suction, values.vacuum);
         EXPECT_EQ(user.slider_position(IDC_DETAIL_SUCTION_SLIDER), values.vacuum);
-        EXPECT_EQ(d.m_cut, values.cut);
         EXPECT_EQ(user.selection(IDC_DETAIL_CUT_METHOD), values.cut);
     }
 
@@ -140,6 +149,17 @@ TEST_F(DetailSettingDialog, RunsFromItsTemplateWithEveryControlInTabOrder) {
             GetClassNameW(control, name, 64);
             EXPECT_EQ(CString(name).CompareNoCase(item.class_name), 0) << name;
             EXPECT_EQ(static_cast<DWORD>(GetWindowLongW(control, GWL_STYLE)), item.style);
+            // The dialog manager converts the position and the size each on its own.
+            RECT at{item.x, item.y, 0, 0}, size{0, 0, item.cx, item.cy};
+            MapDialogRect(user.window(), &at);
+            MapDialogRect(user.window(), &size);
+            RECT placed{}, origin{};
+            GetWindowRect(control, &placed);
+            GetWindowRect(user.window(), &origin);
+            EXPECT_EQ(placed.left - origin.left, at.left);
+            EXPECT_EQ(placed.top - origin.top, at.top);
+            EXPECT_EQ(placed.right - placed.left, size.right);
+            EXPECT_EQ(placed.bottom - placed.top, size.bottom);
             // The edits show their values and the list its selection; every other control its
             // template's text.
             if (std::wstring(item.class_name) != L"Edit" && std::wstring(item.class_name) != L"ComboBox") {
@@ -421,6 +441,39 @@ TEST_F(DetailSettingDialog, ChosenCutMethodIsStored) {
         user.ok();
     });
     EXPECT_EQ(current_cut_method, 2);
+    EXPECT_EQ(d.m_cut_text, cut_methods[2].name);
+}
+
+// The list has no edit field of its own; a program that sends its edit notifications gets the
+// selected text saved, and the position stays.
+TEST_F(DetailSettingDialog, CutMethodEditNotificationsSaveTheSelectedText) {
+    run([&](dialog& user) {
+        HWND list = user.control(IDC_DETAIL_CUT_METHOD);
+        for (WORD code : {CBN_EDITCHANGE, CBN_EDITUPDATE}) {
+            SendMessageW(list, CB_SETCURSEL, code == CBN_EDITCHANGE ? 0 : 2, 0);
+            SendMessageW(user.window(), WM_COMMAND, MAKEWPARAM(IDC_DETAIL_CUT_METHOD, code),
+                         reinterpret_cast<LPARAM>(list));
+            EXPECT_EQ(d.m_cut_text, cut_methods[code == CBN_EDITCHANGE ? 0 : 2].name);
+            EXPECT_EQ(d.m_cut, opening.cut);
+        }
+        user.cancel();
+    });
+}
+
+TEST_F(DetailSettingDialog, OutOfMemoryFromASliderChangesNothing) {
+    run([&](dialog& user) {
+        for (int slider : {IDC_DETAIL_DENSITY_SLIDER, IDC_DETAIL_DRYING_SLIDER, IDC_DETAIL_FEED_SLIDER,
+                           IDC_DETAIL_SUCTION_SLIDER}) {
+            SendMessageW(user.control(slider), TBM_SETPOS, FALSE, 0);
+            NMHDR header{user.control(slider), static_cast<UINT_PTR>(slider),
+                         static_cast<UINT>(NM_OUTOFMEMORY)};
+            SendMessageW(user.window(), WM_NOTIFY, static_cast<WPARAM>(slider),
+                         reinterpret_cast<LPARAM>(&header));
+        }
+        expect_shown_members(opening);
+        user.ok();
+    });
+    expect_current(opening);
 }
 
 TEST_F(DetailSettingDialog, OkWithoutChangeStoresTheOpeningValues) {
