@@ -179,6 +179,24 @@ TEST_F(DetailSettingDialog, RunsFromItsTemplateWithEveryControlInTabOrder) {
     });
 }
 
+// Run without a parent from within another dialog, as Paper Config runs it, the dialog belongs to
+// the dialog that is active.
+TEST_F(DetailSettingDialog, WithoutAParentBelongsToTheActiveDialog) {
+    CDialog outer(IDD_CUSTOM_PROPERTIES);
+    scripted_user::queue_dialog([&](dialog& outer_user) {
+        EXPECT_EQ(run([&](dialog& user) {
+                      EXPECT_EQ(GetWindow(user.window(), GW_OWNER), outer_user.window());
+                      EXPECT_FALSE(IsWindowEnabled(outer_user.window()));
+                      user.ok();
+                  }),
+                  IDOK);
+        EXPECT_TRUE(IsWindowEnabled(outer_user.window()));
+        outer_user.cancel();
+    });
+    EXPECT_EQ(outer.DoModal(), IDCANCEL);
+    EXPECT_EQ(scripted_user::unplayed(), 0u);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Opening
 // ---------------------------------------------------------------------------------------------
