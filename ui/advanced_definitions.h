@@ -36,6 +36,10 @@ extern int current_delay_time;
 extern int current_paper_thickness;
 extern int current_vacuum;
 
+// The preset row (a paper_config_key) that the paper-configuration dialog resets to; set by
+// Paper Config before the dialog opens.
+extern int detail_key;
+
 // The driver module's folder, ending in a separator, and the file in it.
 extern wchar_t module_directory[definitions_path_capacity];
 extern wchar_t definitions_path[definitions_path_capacity];
