@@ -15,7 +15,7 @@ int current_cut_method = 0;
 int current_feed_offset = 0;
 int current_ink_density = 0;
 int current_delay_time = 0;
-int current_paper_thickness = 1;
+int current_paper_thickness = 0;
 int current_vacuum = 0;
 int detail_key = 0;
 

@@ -5,6 +5,7 @@
 // load the new one.
 #include "advanced_definitions.h"
 #include "custom_settings_dialog.h"
+#include "detail_setting_dialog.h"
 #include "shared_tables.h"
 
 namespace {
@@ -190,3 +191,10 @@ void CDlgCustomSettings::choose_cartridge_option(int option) {
 void CDlgCustomSettings::OnCartridgeOption0() { choose_cartridge_option(0); }
 void CDlgCustomSettings::OnCartridgeOption1() { choose_cartridge_option(1); }
 void CDlgCustomSettings::OnCartridgeOption2() { choose_cartridge_option(2); }
+// The paper-configuration dialog works on the current values; they reach the section at the
+// next store.
+void CDlgCustomSettings::OnPaperConfig() {
+    CDlgDetailSetting details(nullptr);
+    detail_key = paper_config_key(m_paper, m_res_x, m_cartridge);
+    if (details.DoModal() == IDOK) settings_exported = 0;
+}

@@ -13,6 +13,7 @@
 #include "advanced_definitions.h"
 #include "custom_settings_dialog.h"
 #include "custom_settings_fixture.h"
+#include "driver_module_ids.h"
 #include "shared_tables.h"
 
 namespace {
@@ -403,5 +404,110 @@ INSTANTIATE_TEST_SUITE_P(Notifications, EditNotification,
                                          Edit_Case{"PaperChange", IDC_PAPER_TYPE, CBN_EDITCHANGE, 0},
                                          Edit_Case{"PaperUpdate", IDC_PAPER_TYPE, CBN_EDITUPDATE, 0}),
                          [](const testing::TestParamInfo<Edit_Case>& info) { return std::string(info.param.name); });
+
+// ---------------------------------------------------------------------------------------------
+// Paper Config
+// ---------------------------------------------------------------------------------------------
+
+struct Key_Case {
+    const char* name;
+    int resolution;  // test_support::at_360 or at_720
+    int paper, option, key;
+};
+
+void PrintTo(const Key_Case& c, std::ostream* os) { *os << c.name; }
+
+class PaperConfigKey : public CustomSettingsHandlers, public testing::WithParamInterface<Key_Case> {};
+
+TEST_P(PaperConfigKey, OpensOnTheRowOfPaperResolutionAndOption) {
+    const Key_Case& c = GetParam();
+    definition.select(test_support::entry_rgb, c.resolution);
+    listed(item_paper_kind, c.paper);
+    listed(item_cartridge, c.option);
+    int key_seen = -1;
+    open_and([&](dialog& user) {
+        scripted_user::queue_dialog([&](dialog& details) {
+            key_seen = detail_key;
+            EXPECT_EQ(details.caption(), L"Paper Config");
+            // Without a parent of its own it belongs to the dialog that runs it.
+            EXPECT_EQ(GetWindow(details.window(), GW_OWNER), user.window());
+            EXPECT_TRUE(details.cancel());
+        });
+        EXPECT_TRUE(user.click(IDC_PAPER_CONFIG_BUTTON));
+        EXPECT_FALSE(user.ended());
+    });
+    EXPECT_EQ(key_seen, c.key);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, PaperConfigKey,
+                         testing::Values(Key_Case{"Paper3Option1At360", test_support::at_360, 3, 1, 25},
+                                         Key_Case{"Paper3Option1At720", test_support::at_720, 3, 1, 29},
+                                         Key_Case{"Paper0Option0At720", test_support::at_720, 0, 0, 4}),
+                         [](const testing::TestParamInfo<Key_Case>& info) { return std::string(info.param.name); });
+
+TEST_F(CustomSettingsHandlers, PaperConfigOkChangesTheCurrentValuesUntilTheNextStore) {
+    settings_exported = 1;
+    open_and([&](dialog& user) {
+        settings_exported = 1;
+        const AdvancedValues block = section_block(0, 360.0f, 0);
+        scripted_user::queue_dialog([](dialog& details) {
+            EXPECT_TRUE(details.type(IDC_DETAIL_FEED_EDIT, L"-12"));
+            EXPECT_TRUE(details.drag_slider(IDC_DETAIL_SUCTION_SLIDER, {3}));
+            EXPECT_TRUE(details.choose(IDC_DETAIL_CUT_METHOD, 2));
+            EXPECT_TRUE(details.ok());
+        });
+        EXPECT_TRUE(user.click(IDC_PAPER_CONFIG_BUTTON));
+        EXPECT_EQ(settings_exported, 0);
+        EXPECT_EQ(current_feed_offset, -12);
+        EXPECT_EQ(current_vacuum, 3);
+        EXPECT_EQ(current_cut_method, 2);
+        // Nothing reached the section yet; a paper change stores them under the old paper.
+        EXPECT_TRUE(section_block(0, 360.0f, 0) == block);
+        EXPECT_TRUE(user.choose(IDC_PAPER_TYPE, 1));
+        const AdvancedValues stored_block = section_block(0, 360.0f, 0);
+        EXPECT_EQ(stored_block.feedoffset, -12);
+        EXPECT_EQ(stored_block.vacuum, 3);
+        EXPECT_EQ(stored_block.adjustmode, 2);
+        EXPECT_TRUE(user.choose(IDC_PAPER_TYPE, 0));
+        EXPECT_EQ(current_feed_offset, -12);
+        EXPECT_TRUE(user.ok());
+    });
+    EXPECT_EQ(stored(items_360.feed_offset), -12);
+    EXPECT_EQ(stored(items_360.vacuum), 3);
+    EXPECT_EQ(stored(items_360.cut_adjust), 2);
+}
+
+TEST_F(CustomSettingsHandlers, PaperConfigCancelLeavesTheValuesAndTheExportFlag) {
+    settings_exported = 1;
+    open_and([&](dialog& user) {
+        settings_exported = 1;
+        const AdvancedValues before = current_of(d);
+        scripted_user::queue_dialog([](dialog& details) {
+            EXPECT_TRUE(details.type(IDC_DETAIL_FEED_EDIT, L"40"));
+            EXPECT_TRUE(details.click(IDC_DETAIL_RESET));
+            EXPECT_TRUE(details.cancel());
+        });
+        EXPECT_TRUE(user.click(IDC_PAPER_CONFIG_BUTTON));
+        EXPECT_EQ(settings_exported, 1);
+        EXPECT_TRUE(current_of(d) == before);
+    });
+}
+
+// A stored paper position beyond the table gives a key that names no preset: Reset there keeps
+// what the dialog shows, and OK stores it.
+TEST_F(CustomSettingsHandlers, PaperConfigOnAPaperBeyondTheTableResetsNothing) {
+    listed(item_paper_kind, 40);
+    open_and([&](dialog& user) {
+        scripted_user::queue_dialog([](dialog& details) {
+            EXPECT_TRUE(details.type(IDC_DETAIL_FEED_EDIT, L"7"));
+            EXPECT_TRUE(details.click(IDC_DETAIL_RESET));
+            EXPECT_EQ(details.text(IDC_DETAIL_FEED_EDIT), L"7");
+            EXPECT_TRUE(details.ok());
+        });
+        EXPECT_TRUE(user.click(IDC_PAPER_CONFIG_BUTTON));
+        EXPECT_GT(detail_key, 95);
+        EXPECT_EQ(current_feed_offset, 7);
+    });
+}
 
 }  // namespace
