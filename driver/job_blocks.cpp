@@ -13,8 +13,6 @@
 
 namespace {
 constexpr std::int32_t color_values[] = {4, 256};
-constexpr std::int16_t suction_codes[] = {100, 50, 30, 10, 6};
-constexpr int suction_code_count = static_cast<int>(sizeof suction_codes / sizeof suction_codes[0]);
 constexpr std::int32_t settings_mask = 63;
 
 constexpr const char halftone_module[] = "K_HLF41X.DLL";

@@ -11,6 +11,10 @@
 
 class RASTER_Driver;
 
+// The module's suction code of each paper-suction position (Standard, -1 .. -4).
+inline constexpr std::int16_t suction_codes[] = {100, 50, 30, 10, 6};
+inline constexpr int suction_code_count = static_cast<int>(sizeof suction_codes / sizeof suction_codes[0]);
+
 // The print-job module hands the command stream to this callback (see job_output.h).
 using Job_Output_Callback = int (*)(int ignored, const void* data, DWORD count);
 

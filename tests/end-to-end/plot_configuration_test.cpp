@@ -19,6 +19,8 @@
 #include "configure.h"
 #include "driver_install.h"
 #include "plot_configuration.h"
+#include "../../driver/job_blocks.h"
+#include "../../driver/print_modes.h"
 #include "../../driver/shared_tables.h"
 
 namespace fs = std::filesystem;
@@ -305,6 +307,44 @@ TEST_F(ConfigureCommand, SubstitutionColoursChosenInTheDialogAreSaved) {
     EXPECT_EQ(value_of(item_convert_color[0]), 1) << read_whole(config);
     EXPECT_EQ(value_of(item_compare_color[0]), static_cast<long>(*red.item_value)) << read_whole(config);
     EXPECT_EQ(value_of(item_swap_color[0]), static_cast<long>(*blue.item_value)) << read_whole(config);
+}
+
+// What the user changes in the dialog, Paper Config included, is saved and printed: the next plot
+// with the configuration carries it in the job's blocks.
+TEST_F(ConfigureCommand, DialogChangesReachTheNextPlotsJobBlocks) {
+    ASSERT_EQ(run({"--paper", "A4_Sheet", "--mode", "indexed", "--item", "PaperKindMode=0", "--item", "CartrigeOpt=0",
+                   "--item", "GammaMode_360=0", "--item", "FeedOffset_360=0", "--item", "VacuumIndex_360=0",
+                   "--item", "CutAdjustMode_360=0", "--item", "InkDensity_360=0",
+                   "--do", "choose 1002 #3", "--do", "check 1038 on", "--do", "choose 1012 #2",
+                   "--do", "click 1032", "--do", "type 1035 -12", "--do", "slider 1040 3", "--do", "choose 1032 #1",
+                   "--do", "type 1036 25", "--do", "ok", "--do", "ok"}),
+              exit_ok)
+        << err.str() << out.str();
+    EXPECT_NE(out.str().find("dialog \"Paper Config\""), std::string::npos) << out.str();
+
+    folder.write_file("drawing.kpd", "clear\ncolor 255 0 0\npolygon 1 1 9 1 9 9 1 9\n");
+    Plot_Options options = parse_command_line(
+        {"plot", "--driver", built_plugin, "--config", config, "--output", folder.path("a.prn"), folder.path("drawing.kpd")});
+    options.area = Area_mm{0, 10, 0, 10};
+    plot(options);
+    const korva_stream::Job_Values values = korva_stream::decode_stream_file(options.output).values;
+    EXPECT_EQ(values.page.gamma, gamma_modes[2].value);
+    const Print_Mode& mode = color_print_modes[print_mode_index(360, 3, 1)];
+    for (int i = 0; i < 15; ++i) EXPECT_EQ(values.mode.record[i], mode.words[i + 1]) << "word " << i + 1;
+    EXPECT_EQ(values.media.media_code, mode.words[0]);
+    EXPECT_EQ(values.settings.feed_offset, -12);
+    EXPECT_EQ(values.settings.suction, suction_codes[3]);
+    EXPECT_EQ(values.settings.cut_method, cut_methods[1].value);
+    EXPECT_EQ(values.settings.density_factor, (25 + 100) * 1024 / 100);
+}
+
+TEST_F(ConfigureCommand, ScriptEndingInPaperConfigLeavesBothDialogsWithEscape) {
+    folder.write_file("plot.cfg", saved_text);
+    EXPECT_EQ(run({"--do", "click 1032", "--do", "type 1035 9"}), exit_cancelled) << err.str();
+    EXPECT_EQ(count("> escape (the script's end)\n"), 2u) << out.str();
+    // Labels that share an identifier each show their own text.
+    EXPECT_NE(out.str().find("  -1 Static \"(0.1mm)\"\n"), std::string::npos) << out.str();
+    EXPECT_EQ(read_whole(config), saved_text);
 }
 
 // ---- Plotting with a configuration ----

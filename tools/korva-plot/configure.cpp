@@ -76,7 +76,19 @@ bool is_check_button(DWORD style) {
 // The dialog's controls as the user sees them, one a line in tab order.
 void show_dialog(const scripted_user::dialog& user, std::ostream& out) {
     out << "dialog " << quoted(user.caption()) << '\n';
-    for (int id : user.control_ids()) {
+    for (HWND child = GetWindow(user.window(), GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        const int id = GetDlgCtrlID(child);
+        if (user.control(id) != child) {
+            // One of several controls of one identifier (labels, frames): only its own text.
+            wchar_t kind[64] = {}, text[512] = {};
+            GetClassNameW(child, kind, 64);
+            GetWindowTextW(child, text, 512);
+            out << "  " << id << ' ' << narrow(kind);
+            if (!IsWindowVisible(child)) out << " hidden";
+            if (!IsWindowEnabled(child)) out << " disabled";
+            out << ' ' << quoted(text) << '\n';
+            continue;
+        }
         const std::wstring kind = user.class_name(id);
         out << "  " << id << ' ' << narrow(kind);
         if (!user.visible(id)) out << " hidden";
@@ -129,6 +141,8 @@ bool act(scripted_user::dialog& user, const Script_Action& action, std::ostream&
 // an action acts on the dialog open at that moment, as the user's would. Each dialog that
 // opens takes the actions from where the one below it stopped.
 struct Script_Player {
+    Script_Player(const std::vector<Script_Action>& actions, std::ostream& output) : script(actions), out(output) {}
+
     const std::vector<Script_Action>& script;
     std::ostream& out;
     std::size_t next = 0;
@@ -275,11 +289,11 @@ Configure_Ending configure(const Configure_Options& options, std::ostream& out) 
 
     Configure_Ending ending = Configure_Ending::cancelled;
     std::vector<Custom_Item> items;
+    Script_Player player(options.script, out);
     with_definition(plot, [&](MX_Plotter_Definition& definition) {
         HWND host = CreateWindowExW(0, L"Static", L"korva-plot", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr,
                                     nullptr, nullptr, nullptr);
         if (!host) throw Plot_Error(Plot_Error::Kind::setup, "cannot create the host window");
-        Script_Player player{options.script, out};
         scripted_user::queue_dialog([&](scripted_user::dialog& user) { player.play(user); });
         bool configured = false;
         try {
