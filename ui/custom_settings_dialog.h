@@ -6,6 +6,7 @@
 #include <afxwin.h>
 #include <devmodel9.h>
 
+#include "advanced_values.h"
 #include "color_combo_box.h"
 #include "driver_module_ids.h"
 
@@ -92,6 +93,24 @@ protected:
 
     afx_msg void OnHelpButton();
     afx_msg BOOL OnHelpInfo(HELPINFO* info);
+
+    // The colour lists' close-ups, one a row of m_rows, with the colour picker; Export and Import
+    // of the advanced definitions.
+    afx_msg void OnColorCloseUp1();
+    afx_msg void OnColorCloseUp2();
+    afx_msg void OnColorCloseUp3();
+    afx_msg void OnColorCloseUp4();
+    afx_msg void OnColorCloseUp5();
+    afx_msg void OnColorCloseUp6();
+    afx_msg void OnExportDefinitions();
+    afx_msg void OnImportDefinitions();
+    void color_close_up(int row_index);
+    void pick_other_color(ColorRow& row);
+    void show_exchange_error(const wchar_t* text);
+    // The eight advanced values the dialog works on (gamma, bidirectional printing and the six
+    // current values), in the order of a block.
+    AdvancedValues advanced_values() const;
+    void take_advanced_values(const AdvancedValues& values);
 
     DECLARE_MESSAGE_MAP()
 
