@@ -27,7 +27,8 @@ constexpr struct {
 } plain_actions[] = {{"ok", Action_Kind::ok},         {"cancel", Action_Kind::cancel}, {"escape", Action_Kind::escape},
                      {"enter", Action_Kind::enter},   {"close", Action_Kind::close},   {"help", Action_Kind::help},
                      {"f1", Action_Kind::f1},         {"show", Action_Kind::show},
-                     {"file-cancel", Action_Kind::file_cancel}};
+                     {"file-cancel", Action_Kind::file_cancel}, {"color-cancel", Action_Kind::color_cancel},
+                     {"reopen", Action_Kind::reopen}};
 
 constexpr struct {
     const char* word;
@@ -121,6 +122,9 @@ bool act(scripted_user::dialog& user, const Script_Action& action, std::ostream&
         case Action_Kind::file: scripted_user::queue_file_dialog(widen(action.text)); return true;
         case Action_Kind::file_cancel: scripted_user::queue_file_dialog_cancel(); return true;
         case Action_Kind::answer: scripted_user::queue_message_box(action.number); return true;
+        case Action_Kind::color: scripted_user::queue_color_picker(action.number); return true;
+        case Action_Kind::color_cancel: scripted_user::queue_color_picker_cancel(); return true;
+        case Action_Kind::reopen: return false;  // played between openings, never on a dialog
     }
     return false;
 }
@@ -174,6 +178,13 @@ Script_Action parse_action(const std::string& text, const std::string& where) {
         action.text = path.substr(start);
         return action;
     }
+    if (word == "color") {
+        long index = -1;
+        need(rest.empty() && parse_long(second, index) && index >= 0 && index <= 255, "color INDEX (0 to 255)");
+        action.kind = Action_Kind::color;
+        action.number = static_cast<int>(index);
+        return action;
+    }
     if (word == "answer") {
         need(rest.empty(), "answer ok|cancel|yes|no");
         for (const auto& known : message_box_answers)
@@ -214,7 +225,7 @@ Script_Action parse_action(const std::string& text, const std::string& where) {
     } else {
         throw Usage_Error(where + ": unknown action '" + word +
                           "' (click, check, choose, type, slider, ok, cancel, escape, enter, close, help, f1, show, file,\n"
-                          "file-cancel, answer)");
+                          "file-cancel, answer, color, color-cancel, reopen)");
     }
     action.id = control_id(second, where, word);
     return action;
@@ -241,50 +252,73 @@ Configure_Ending configure(const Configure_Options& options, std::ostream& out) 
     if (plot.paper.empty())
         throw Usage_Error("no paper given: " + options.config + " does not exist yet, so --paper NAME is needed");
 
+    // The openings of the dialog: each `reopen` starts the next.
+    std::vector<std::vector<const Script_Action*>> openings(1);
+    std::vector<const Script_Action*> reopens;
+    for (const Script_Action& action : options.script) {
+        if (action.kind == Action_Kind::reopen) {
+            openings.emplace_back();
+            reopens.push_back(&action);
+        } else {
+            openings.back().push_back(&action);
+        }
+    }
+
     Configure_Ending ending = Configure_Ending::cancelled;
     std::vector<Custom_Item> items;
-    std::string failed;  // the script's action that the user could not do
+    std::string failed;  // the action the user could not do, or one after the dialog ended
+    // What the failure left: the user left the dialog with Escape, or it had ended already.
+    std::string failed_note;
     with_definition(plot, [&](MX_Plotter_Definition& definition) {
         HWND host = CreateWindowExW(0, L"Static", L"korva-plot", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr,
                                     nullptr, nullptr, nullptr);
         if (!host) throw Plot_Error(Plot_Error::Kind::setup, "cannot create the host window");
-        bool ran = false;
-        scripted_user::queue_dialog([&](scripted_user::dialog& user) {
-            ran = true;
-            for (const Script_Action& action : options.script) {
-                if (ends_dialog(action.kind)) show_dialog(user, out);
-                out << "> " << action.source << '\n';
-                if (!act(user, action, out)) {
-                    failed = action.where + ": the user could not do '" + action.source + "'";
-                    break;
+        for (std::size_t opening = 0; opening < openings.size() && failed.empty(); ++opening) {
+            if (opening > 0) out << "> " << reopens[opening - 1]->source << '\n';
+            bool ran = false;
+            scripted_user::queue_dialog([&](scripted_user::dialog& user) {
+                ran = true;
+                for (const Script_Action* action : openings[opening]) {
+                    if (user.ended()) {
+                        failed = action->where + ": the dialog has ended before '" + action->source +
+                                 "' (reopen opens it again)";
+                        failed_note = " (nothing saved)";
+                        return;
+                    }
+                    if (ends_dialog(action->kind)) show_dialog(user, out);
+                    out << "> " << action->source << '\n';
+                    if (!act(user, *action, out)) {
+                        failed = action->where + ": the user could not do '" + action->source + "'";
+                        failed_note = " (the dialog was left with Escape; nothing saved)";
+                        return;
+                    }
                 }
-                if (user.ended()) return;
+                // Left open, the dialog is ended with the Escape key, as the user leaves it.
+                if (!user.ended()) {
+                    show_dialog(user, out);
+                    out << "> escape (the script's end)\n";
+                }
+            });
+            bool configured = false;
+            try {
+                configured = definition.CustomConfigure(host) != 0;
+            } catch (...) {
+                DestroyWindow(host);
+                throw;
             }
-            // Left open, the dialog is ended with the Escape key, as the user leaves it.
-            if (failed.empty()) {
-                show_dialog(user, out);
-                out << "> escape (the script's end)\n";
+            // Answers the script queued and no window took are not left for a later run.
+            while (scripted_user::take_if([](const scripted_user::script&) { return true; })) {
             }
-        });
-        bool configured = false;
-        try {
-            configured = definition.CustomConfigure(host) != 0;
-        } catch (...) {
-            DestroyWindow(host);
-            throw;
+            if (!ran) {
+                DestroyWindow(host);
+                throw Plot_Error(Plot_Error::Kind::setup, "the driver opened no custom-properties dialog");
+            }
+            if (configured) ending = Configure_Ending::ok;
         }
         DestroyWindow(host);
-        // Answers the script queued and no window took are not left for a later run.
-        while (scripted_user::take_if([](const scripted_user::script&) { return true; })) {
-        }
-        if (!ran) {
-            throw Plot_Error(Plot_Error::Kind::setup, "the driver opened no custom-properties dialog");
-        }
-        ending = configured ? Configure_Ending::ok : Configure_Ending::cancelled;
         items = stored_items(definition);
     });
-    if (!failed.empty())
-        throw Plot_Error(Plot_Error::Kind::setup, failed + " (the dialog was left with Escape; nothing saved)");
+    if (!failed.empty()) throw Plot_Error(Plot_Error::Kind::setup, failed + failed_note);
 
     out << (ending == Configure_Ending::ok ? "OK" : "cancelled") << "; the configuration holds "
         << items.size() << " custom item" << (items.size() == 1 ? "" : "s") << '\n';
