@@ -19,7 +19,7 @@ constexpr const wchar_t exchange_extension[] = L"px_";
 constexpr const wchar_t exchange_initial_folder[] = L"c:\\";
 constexpr const wchar_t import_proposed_name[] = L"*.px_";
 
-// Both file dialogs start in the root of drive C and show the definitions files only.
+// Both file dialogs start in the root of drive C.
 void prepare_exchange_dialog(CFileDialog& chooser, const wchar_t* title) {
     chooser.m_ofn.lpstrTitle = title;
     chooser.m_ofn.lpstrInitialDir = exchange_initial_folder;
