@@ -8,17 +8,6 @@ namespace {
 
 constexpr int other_colors_position = basic_color_count;
 
-// Item data holds a colour value; kept to its 32 bits, so that a negative row value reads back
-// the same wherever item data is wider.
-DWORD_PTR item_data_of(int value) { return static_cast<DWORD_PTR>(static_cast<Color_Value>(value)); }
-
-// The basic row whose item value this is; -1 for none.
-int basic_position_of(int value) {
-    for (int i = 0; i < basic_color_count; ++i)
-        if (*basic_colors[i].item_value == static_cast<Color_Value>(value)) return i;
-    return -1;
-}
-
 void fill_color_list(int value, CComboBox& list, CString& name, bool with_other_colors) {
     const int rows = with_other_colors ? basic_color_count + 1 : basic_color_count;
     list.ResetContent();
@@ -28,9 +17,9 @@ void fill_color_list(int value, CComboBox& list, CString& name, bool with_other_
         list.AddString(text);
     }
     for (int i = 0; i < basic_color_count; ++i) list.SetItemData(i, *basic_colors[i].item_value);
-    if (with_other_colors) list.SetItemData(other_colors_position, item_data_of(value));
+    if (with_other_colors) list.SetItemData(other_colors_position, color_item_data(value));
 
-    int position = basic_position_of(value);
+    int position = basic_color_position(value);
     if (position < 0 && with_other_colors) position = other_colors_position;
     if (position < 0) return;
     name.LoadString(basic_colors[position].string_id);
@@ -38,6 +27,14 @@ void fill_color_list(int value, CComboBox& list, CString& name, bool with_other_
 }
 
 }  // namespace
+
+int basic_color_position(int value) {
+    for (int i = 0; i < basic_color_count; ++i)
+        if (*basic_colors[i].item_value == static_cast<Color_Value>(value)) return i;
+    return -1;
+}
+
+DWORD_PTR color_item_data(int value) { return static_cast<DWORD_PTR>(static_cast<Color_Value>(value)); }
 
 int named_color_index(LPCWSTR text) {
     const CString given(text);

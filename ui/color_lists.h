@@ -4,6 +4,13 @@
 
 #include <afxwin.h>
 
+// The position (0 to 7) of the basic colour whose item value this is; -1 for any other value.
+int basic_color_position(int value);
+
+// A colour value as a list entry's item data: its 32 bits, so that a negative value reads back
+// the same wherever item data is wider.
+DWORD_PTR color_item_data(int value);
+
 // The position (0 to 7) of the basic colour whose name in the driver module's string table is
 // exactly the text, letter case included; -1 for any other text.
 int named_color_index(LPCWSTR text);

@@ -114,6 +114,20 @@ protected:
     afx_msg void OnCartridgeOption1();
     afx_msg void OnCartridgeOption2();
 
+    // The colour lists' close-ups, one a row of m_rows, with the colour picker; Export and Import
+    // of the advanced definitions.
+    afx_msg void OnColorCloseUp1();
+    afx_msg void OnColorCloseUp2();
+    afx_msg void OnColorCloseUp3();
+    afx_msg void OnColorCloseUp4();
+    afx_msg void OnColorCloseUp5();
+    afx_msg void OnColorCloseUp6();
+    afx_msg void OnExportDefinitions();
+    afx_msg void OnImportDefinitions();
+    void color_close_up(int row_index);
+    void pick_other_color(ColorRow& row);
+    void show_exchange_error(const wchar_t* text);
+
     DECLARE_MESSAGE_MAP()
 
 private:

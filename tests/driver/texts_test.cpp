@@ -15,6 +15,7 @@
 
 #include <windows.h>
 
+#include "definitions_exchange.h"
 #include "driver_module_ids.h"
 #include "errors.h"
 #include "job_output.h"
@@ -216,6 +217,11 @@ const Text_Table text_tables[] = {
     {"driver_string", "DriverStrings", driver_strings},
     {"dialog_101", "CustomPropertiesDialog", [] { return dialog_texts(IDD_CUSTOM_PROPERTIES); }},
     {"dialog_133", "PaperConfigDialog", [] { return dialog_texts(IDD_PAPER_CONFIG); }},
+    {"definitions_exchange", "DefinitionsExchange", [] {
+         Texts texts;
+         for (const Named_Text& entry : exchange_texts) texts[entry.name] = entry.text;
+         return texts;
+     }},
 };
 
 // ---------------------------------------------------------------------------------------------

@@ -256,6 +256,8 @@ INSTANTIATE_TEST_SUITE_P(
         Script_Error_Case{"PlainActionWithMore", {"--do", "ok now"}, "'ok' takes nothing more"},
         Script_Error_Case{"AnswerNotKnown", {"--do", "answer maybe"}, "'answer ok|cancel|yes|no'"},
         Script_Error_Case{"FileWithoutPath", {"--do", "file "}, "'file PATH'"},
+        Script_Error_Case{"ColourBeyondThePalette", {"--do", "color 256"}, "'color INDEX (0 to 255)'"},
+        Script_Error_Case{"ColourNotANumber", {"--do", "color red"}, "'color INDEX (0 to 255)'"},
         Script_Error_Case{"ScriptLineNamed", {"--script", "BAD"}, "bad.txt:3: 'click' is not of the form 'click ID'"},
         Script_Error_Case{"DrawingGiven", {"drawing.kpd"}, "configure takes no drawing"},
         Script_Error_Case{"PlotOption", {"--output", "x.prn"}, "unknown option '--output' for configure"}),
@@ -309,25 +311,145 @@ TEST_F(ConfigureCommand, SubstitutionColoursChosenInTheDialogAreSaved) {
     EXPECT_EQ(value_of(item_swap_color[0]), static_cast<long>(*blue.item_value)) << read_whole(config);
 }
 
-// What the user changes in the dialog, Paper Config included, is saved and printed: the next plot
-// with the configuration carries it in the job's blocks.
-TEST_F(ConfigureCommand, DialogChangesReachTheNextPlotsJobBlocks) {
-    ASSERT_EQ(run({"--paper", "A4_Sheet", "--mode", "indexed", "--item", "PaperKindMode=0", "--item", "CartrigeOpt=0",
-                   "--item", "GammaMode_360=0", "--item", "FeedOffset_360=0", "--item", "VacuumIndex_360=0",
-                   "--item", "CutAdjustMode_360=0", "--item", "InkDensity_360=0",
-                   "--do", "choose 1002 #3", "--do", "check 1038 on", "--do", "choose 1012 #2",
-                   "--do", "click 1032", "--do", "type 1035 -12", "--do", "slider 1040 3", "--do", "choose 1032 #1",
-                   "--do", "type 1036 25", "--do", "ok", "--do", "ok"}),
+TEST_F(ConfigureCommand, ScriptEndingInPaperConfigLeavesBothDialogsWithEscape) {
+    folder.write_file("plot.cfg", saved_text);
+    EXPECT_EQ(run({"--do", "click 1032", "--do", "type 1035 9"}), exit_cancelled) << err.str();
+    EXPECT_EQ(count("> escape (the script's end)\n"), 2u) << out.str();
+    // Labels that share an identifier each show their own text.
+    EXPECT_NE(out.str().find("  -1 Static \"(0.1mm)\"\n"), std::string::npos) << out.str();
+    EXPECT_EQ(read_whole(config), saved_text);
+}
+
+// ---- The colour picker, Export and Import through the script ----
+
+// The plug-in installed in a folder of its own with the colour picker beside it, so that its
+// advanced-definitions file is this test's alone.
+class ConfigureInstalled : public ConfigureCommand {
+protected:
+    void SetUp() override {
+        driver.install_driver("korva_TR4410_en_32_9");
+        driver.copy(test_support::built_drivers_dir() + "/tintex.dll", "tintex.dll");
+    }
+    int run_installed(std::vector<std::string> args) {
+        args.insert(args.begin(), {"--driver", driver.path("korva_TR4410_en_32_9.mqx")});
+        out.str("");
+        err.str("");
+        args.insert(args.begin(), {"configure", "--config", config});
+        return run_command_line(args, out, err);
+    }
+    std::optional<long> saved_item(const std::string& name) {
+        for (const Custom_Item& item : read_configuration(config).items)
+            if (item.name == name) return item.value;
+        return std::nullopt;
+    }
+    // The default definitions with one value of bond's first block at 360 dpi changed.
+    std::string definitions_with(const std::string& element, const std::string& value) {
+        std::string text = read_whole(KORVA_SOURCE_DIR "/tests/ui/golden/default_definitions.txt");
+        const std::size_t open = text.find("<" + element + ">") + element.size() + 2;
+        return text.replace(open, text.find("</" + element + ">", open) - open, value);
+    }
+
+    Driver_Install driver;
+};
+
+TEST_F(ConfigureInstalled, ColourPickedForOtherColorsIsSaved) {
+    const std::vector<std::string> row = {"--paper", "A4_Sheet", "--item", "RASTER_ChangeColor=1", "--item",
+                                          "RASTER_ConvertColor1=1", "--item", "RASTER_RGB_Compare1_IndexColor=0",
+                                          "--item", "RASTER_RGB_Swap1_IndexColor=255"};
+    std::vector<std::string> args = row;
+    args.insert(args.end(), {"--do", "color 200", "--do", "choose 1008 Other Colors", "--do", "ok"});
+    ASSERT_EQ(run_installed(args), exit_ok) << err.str() << out.str();
+    EXPECT_EQ(saved_item("RASTER_RGB_Swap1_IndexColor"), static_cast<long>(index_colors[200])) << read_whole(config);
+    EXPECT_NE(out.str().find("  1008 ComboBox entries 9 selected 8 \"Other Colors\""), std::string::npos) << out.str();
+
+    // Cancelled in the picker: the row's colour (Red, from the file now) stays.
+    fs::remove(config);
+    args = row;
+    args.insert(args.end(), {"--do", "color-cancel", "--do", "choose 1008 Other Colors", "--do", "ok"});
+    ASSERT_EQ(run_installed(args), exit_ok) << err.str() << out.str();
+    EXPECT_EQ(saved_item("RASTER_RGB_Swap1_IndexColor"), 255) << read_whole(config);
+    EXPECT_NE(out.str().find("  1008 ComboBox entries 9 selected 1 \"Red\""), std::string::npos) << out.str();
+}
+
+TEST_F(ConfigureInstalled, ExportNeedsAnOkThenCopiesTheDefinitionsIntoTheFolderChosen) {
+    Driver_Install backup;
+    const std::string chosen = "file " + backup.path("korva4410.px_");
+    // In the first opening Export only says why not.
+    ASSERT_EQ(run_installed({"--paper", "A4_Sheet", "--do", chosen, "--do", "click 1034", "--do", "cancel"}),
+              exit_cancelled)
+        << err.str() << out.str();
+    EXPECT_FALSE(fs::exists(backup.path("korva4410.px_")));
+    // After an OK and a reopen it copies.
+    ASSERT_EQ(run_installed({"--paper", "A4_Sheet", "--do", "ok", "--do", "reopen", "--do", chosen, "--do",
+                             "click 1034", "--do", "cancel"}),
+              exit_ok)
+        << err.str() << out.str();
+    EXPECT_LT(out.str().find("> ok\n"), out.str().find("> reopen\n")) << out.str();
+    ASSERT_TRUE(fs::exists(backup.path("korva4410.px_")));
+    EXPECT_TRUE(read_whole(backup.path("korva4410.px_")) == read_whole(driver.path("korva4410.px_")));
+}
+
+TEST_F(ConfigureInstalled, ImportedPresetsReachTheItemsWithOk) {
+    Driver_Install source;
+    source.write_file("korva4410.px_", definitions_with("feedoffset", "-33"));
+    ASSERT_EQ(run_installed({"--paper", "A4_Sheet", "--item", "FeedOffset_360=5", "--do",
+                             "file " + source.path("korva4410.px_"), "--do", "click 1033", "--do", "ok"}),
+              exit_ok)
+        << err.str() << out.str();
+    EXPECT_EQ(saved_item("FeedOffset_360"), -33) << read_whole(config);
+    EXPECT_TRUE(scripted_user::problems().empty());
+}
+
+// Imported values outside the items' ranges are stored as the dialog took them; the plot
+// refuses them by the catalog's ranges, naming the item, before the driver reads any table.
+TEST_F(ConfigureInstalled, ImportedGammaOutsideTheListIsStoredAndThePlotRefusesIt) {
+    Driver_Install source;
+    source.write_file("korva4410.px_", definitions_with("gamma", "7"));
+    ASSERT_EQ(run_installed({"--paper", "A4_Sheet", "--item", "GammaMode_360=1", "--do",
+                             "file " + source.path("korva4410.px_"), "--do", "click 1033", "--do", "show", "--do",
+                             "ok"}),
+              exit_ok)
+        << err.str() << out.str();
+    EXPECT_EQ(saved_item("GammaMode_360"), 7) << read_whole(config);
+    EXPECT_NE(out.str().find("  1012 ComboBox entries 3 selected none"), std::string::npos) << out.str();
+
+    folder.write_file("drawing.kpd", "clear\ncolor 0 0 0\nline 1 1 20 15 0.5\n");
+    EXPECT_EQ(run_command_line({"plot", "--driver", driver.path("korva_TR4410_en_32_9.mqx"), "--config", config,
+                                "--output", folder.path("out.prn"), folder.path("drawing.kpd")},
+                               out, err),
+              exit_usage);
+    EXPECT_NE(err.str().find("GammaMode_360 takes values from 0 to 2, not 7"), std::string::npos) << err.str();
+    EXPECT_FALSE(fs::exists(folder.path("out.prn")));
+}
+
+// What the user changes in the dialog (paper type, cartridge option, gamma, Paper Config and a
+// substitution colour from the picker) is saved and printed: the next plot with the configuration
+// carries it in the job's blocks and its page.
+TEST_F(ConfigureInstalled, DialogChangesReachTheNextPlotsJobBlocksAndPage) {
+    constexpr int picked = 12;  // a picker colour that no palette entry holds
+    ASSERT_EQ(run_installed({"--paper", "A4_Sheet", "--mode", "indexed", "--item", "RASTER_RGB_Back_Color=16777215",
+                             "--item", "PaperKindMode=0", "--item", "CartrigeOpt=0", "--item", "GammaMode_360=0",
+                             "--item", "FeedOffset_360=0", "--item", "VacuumIndex_360=0", "--item",
+                             "CutAdjustMode_360=0", "--item", "InkDensity_360=0", "--item", "RASTER_ChangeColor=0",
+                             "--item", "RASTER_ConvertColor1=0", "--item", "RASTER_RGB_Compare1_IndexColor=0",
+                             "--item", "RASTER_RGB_Swap1_IndexColor=0",
+                             "--do", "choose 1002 #3", "--do", "check 1038 on", "--do", "choose 1012 #2",
+                             "--do", "click 1032", "--do", "type 1035 -12", "--do", "slider 1040 3",
+                             "--do", "choose 1032 #1", "--do", "type 1036 25", "--do", "ok",
+                             "--do", "check 1001 on", "--do", "check 1021 on", "--do", "choose 1004 Red",
+                             "--do", "color " + std::to_string(picked), "--do", "choose 1008 Other Colors",
+                             "--do", "ok"}),
               exit_ok)
         << err.str() << out.str();
     EXPECT_NE(out.str().find("dialog \"Paper Config\""), std::string::npos) << out.str();
 
     folder.write_file("drawing.kpd", "clear\ncolor 255 0 0\npolygon 1 1 9 1 9 9 1 9\n");
-    Plot_Options options = parse_command_line(
-        {"plot", "--driver", built_plugin, "--config", config, "--output", folder.path("a.prn"), folder.path("drawing.kpd")});
+    Plot_Options options = parse_command_line({"plot", "--driver", driver.path("korva_TR4410_en_32_9.mqx"), "--config",
+                                               config, "--output", folder.path("a.prn"), folder.path("drawing.kpd")});
     options.area = Area_mm{0, 10, 0, 10};
     plot(options);
-    const korva_stream::Job_Values values = korva_stream::decode_stream_file(options.output).values;
+    const korva_stream::Decoded_Job job = korva_stream::decode_stream_file(options.output);
+    const korva_stream::Job_Values& values = job.values;
     EXPECT_EQ(values.page.gamma, gamma_modes[2].value);
     const Print_Mode& mode = color_print_modes[print_mode_index(360, 3, 1)];
     for (int i = 0; i < 15; ++i) EXPECT_EQ(values.mode.record[i], mode.words[i + 1]) << "word " << i + 1;
@@ -336,14 +458,24 @@ TEST_F(ConfigureCommand, DialogChangesReachTheNextPlotsJobBlocks) {
     EXPECT_EQ(values.settings.suction, suction_codes[3]);
     EXPECT_EQ(values.settings.cut_method, cut_methods[1].value);
     EXPECT_EQ(values.settings.density_factor, (25 + 100) * 1024 / 100);
+
+    // The red square prints in the picked colour; the paper around it stays white.
+    const korva_stream::Picture& page = job.picture;
+    ASSERT_GT(page.width, 0u);
+    const auto pixel = [&](std::uint32_t x, std::uint32_t y) {
+        const std::uint8_t* p = &page.rgb[(static_cast<std::size_t>(y) * page.width + x) * 3];
+        return static_cast<long>(p[0] | p[1] << 8 | p[2] << 16);
+    };
+    EXPECT_EQ(pixel(page.width / 2, page.height / 2), static_cast<long>(index_colors[picked]));
+    EXPECT_EQ(pixel(2, 2), 0xFFFFFFL);
 }
 
-TEST_F(ConfigureCommand, ScriptEndingInPaperConfigLeavesBothDialogsWithEscape) {
+TEST_F(ConfigureCommand, ActionAfterTheDialogEndedWithoutReopenFailsAndSavesNothing) {
     folder.write_file("plot.cfg", saved_text);
-    EXPECT_EQ(run({"--do", "click 1032", "--do", "type 1035 9"}), exit_cancelled) << err.str();
-    EXPECT_EQ(count("> escape (the script's end)\n"), 2u) << out.str();
-    // Labels that share an identifier each show their own text.
-    EXPECT_NE(out.str().find("  -1 Static \"(0.1mm)\"\n"), std::string::npos) << out.str();
+    EXPECT_EQ(run({"--do", "ok", "--do", "check 1001 on"}), exit_failed);
+    EXPECT_NE(err.str().find("--do 2: the dialog has ended before 'check 1001 on' (reopen opens it again)"),
+              std::string::npos)
+        << err.str();
     EXPECT_EQ(read_whole(config), saved_text);
 }
 

@@ -37,6 +37,7 @@ void reset_process_state() {
     win32_test::set_message_box_handler({});
     win32_test::set_message_box_echo(false);
     SetLastError(0);
+    SetDllDirectoryW(nullptr);
     mx_test::fail_allocation(0);
     mx_test::fail_all_allocations(false);
     mx_test::record_helper_calls(false);

@@ -1,5 +1,6 @@
 // The custom-properties dialog's test fixtures: the host's window, the dialog of a host
-// definition run by the scripted user, and the opening with its advanced-definitions file.
+// definition run by the scripted user, the opening with its advanced-definitions file, and the
+// colour picker's folder.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 
 #include "advanced_definitions.h"
 #include "custom_settings_dialog.h"
+#include "driver_install.h"
 #include "driver_module_strings.h"
 #include "host_definition.h"
 #include "shared_tables.h"
@@ -158,5 +160,34 @@ inline void expect_default_sections() {
                     << paper << " " << resolution << " " << option;
             }
 }
+
+// The opening with the built colour picker found in the folder beside the plug-in. A picker the
+// dialog loaded (it never frees it) is freed after the test, so that each test looks for it
+// afresh. A script that leaves the dialog open cancels it.
+class Dialog_Test : public CustomSettingsOpening {
+protected:
+    void SetUp() override {
+        CustomSettingsOpening::SetUp();
+        SetDllDirectoryW(test_support::widen(test_support::built_drivers_dir()).c_str());
+    }
+    void TearDown() override {
+        release_picker(d);
+        CustomSettingsOpening::TearDown();
+    }
+
+    static void release_picker(CDlgCustomSettings& dialog) {
+        if (dialog.m_color_dll) FreeLibrary(dialog.m_color_dll);
+        dialog.m_color_dll = nullptr;
+    }
+
+    INT_PTR run(CDlgCustomSettings& dialog, std::function<void(scripted_user::dialog&)> play) {
+        scripted_user::queue_dialog([play = std::move(play)](scripted_user::dialog& user) {
+            play(user);
+            if (!user.ended()) user.cancel();
+        });
+        return dialog.DoModal();
+    }
+    INT_PTR run(std::function<void(scripted_user::dialog&)> play) { return run(d, std::move(play)); }
+};
 
 }  // namespace custom_settings_fixture

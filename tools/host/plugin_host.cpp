@@ -1,7 +1,17 @@
 // Loading a driver plug-in and building its exported objects in host storage.
 #include "plugin_host.h"
 
-Plugin_Host::Plugin_Host(const std::wstring& path) : m_module(LoadLibraryW(path.c_str())) {}
+namespace {
+// The host's library search looks in the folder of the plug-in it loads, so that the companions
+// installed beside a plug-in (the colour picker) are found by name.
+HMODULE load_plugin(const std::wstring& path) {
+    const std::size_t separator = path.find_last_of(L"\\/");
+    if (separator != std::wstring::npos) SetDllDirectoryW(path.substr(0, separator + 1).c_str());
+    return LoadLibraryW(path.c_str());
+}
+}  // namespace
+
+Plugin_Host::Plugin_Host(const std::wstring& path) : m_module(load_plugin(path)) {}
 
 Plugin_Host::~Plugin_Host() {
     if (m_module) FreeLibrary(m_module);

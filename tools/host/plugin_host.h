@@ -11,7 +11,8 @@
 
 class Plugin_Host {
 public:
-    // Loads the plug-in (LoadLibraryW); loaded() tells whether it worked.
+    // Loads the plug-in (LoadLibraryW), its folder set as the library search's DLL folder;
+    // loaded() tells whether it worked.
     explicit Plugin_Host(const std::wstring& path);
     ~Plugin_Host();
     Plugin_Host(const Plugin_Host&) = delete;

@@ -27,7 +27,8 @@ constexpr struct {
 } plain_actions[] = {{"ok", Action_Kind::ok},         {"cancel", Action_Kind::cancel}, {"escape", Action_Kind::escape},
                      {"enter", Action_Kind::enter},   {"close", Action_Kind::close},   {"help", Action_Kind::help},
                      {"f1", Action_Kind::f1},         {"show", Action_Kind::show},
-                     {"file-cancel", Action_Kind::file_cancel}};
+                     {"file-cancel", Action_Kind::file_cancel}, {"color-cancel", Action_Kind::color_cancel},
+                     {"reopen", Action_Kind::reopen}};
 
 constexpr struct {
     const char* word;
@@ -133,6 +134,9 @@ bool act(scripted_user::dialog& user, const Script_Action& action, std::ostream&
         case Action_Kind::file: scripted_user::queue_file_dialog(widen(action.text)); return true;
         case Action_Kind::file_cancel: scripted_user::queue_file_dialog_cancel(); return true;
         case Action_Kind::answer: scripted_user::queue_message_box(action.number); return true;
+        case Action_Kind::color: scripted_user::queue_color_picker(action.number); return true;
+        case Action_Kind::color_cancel: scripted_user::queue_color_picker_cancel(); return true;
+        case Action_Kind::reopen: return false;  // played between openings, never on a dialog
     }
     return false;
 }
@@ -141,9 +145,10 @@ bool act(scripted_user::dialog& user, const Script_Action& action, std::ostream&
 // an action acts on the dialog open at that moment, as the user's would. Each dialog that
 // opens takes the actions from where the one below it stopped.
 struct Script_Player {
-    Script_Player(const std::vector<Script_Action>& actions, std::ostream& output) : script(actions), out(output) {}
+    Script_Player(const std::vector<const Script_Action*>& actions, std::ostream& output)
+        : script(actions), out(output) {}
 
-    const std::vector<Script_Action>& script;
+    const std::vector<const Script_Action*>& script;
     std::ostream& out;
     std::size_t next = 0;
     bool ran = false;
@@ -154,7 +159,7 @@ struct Script_Player {
         // Ready for a dialog that the next action may open; one stays queued while none opens.
         scripted_user::queue_dialog([this](scripted_user::dialog& opened) { play(opened); });
         while (failed.empty() && next < script.size()) {
-            const Script_Action& action = script[next++];
+            const Script_Action& action = *script[next++];
             if (ends_dialog(action.kind)) show_dialog(user, out);
             out << "> " << action.source << '\n';
             if (!act(user, action, out)) {
@@ -220,6 +225,13 @@ Script_Action parse_action(const std::string& text, const std::string& where) {
         action.text = path.substr(start);
         return action;
     }
+    if (word == "color") {
+        long index = -1;
+        need(rest.empty() && parse_long(second, index) && index >= 0 && index <= 255, "color INDEX (0 to 255)");
+        action.kind = Action_Kind::color;
+        action.number = static_cast<int>(index);
+        return action;
+    }
     if (word == "answer") {
         need(rest.empty(), "answer ok|cancel|yes|no");
         for (const auto& known : message_box_answers)
@@ -260,7 +272,7 @@ Script_Action parse_action(const std::string& text, const std::string& where) {
     } else {
         throw Usage_Error(where + ": unknown action '" + word +
                           "' (click, check, choose, type, slider, ok, cancel, escape, enter, close, help, f1, show, file,\n"
-                          "file-cancel, answer)");
+                          "file-cancel, answer, color, color-cancel, reopen)");
     }
     action.id = control_id(second, where, word);
     return action;
@@ -287,33 +299,58 @@ Configure_Ending configure(const Configure_Options& options, std::ostream& out) 
     if (plot.paper.empty())
         throw Usage_Error("no paper given: " + options.config + " does not exist yet, so --paper NAME is needed");
 
+    // The openings of the dialog: each `reopen` starts the next.
+    std::vector<std::vector<const Script_Action*>> openings(1);
+    std::vector<const Script_Action*> reopens;
+    for (const Script_Action& action : options.script) {
+        if (action.kind == Action_Kind::reopen) {
+            openings.emplace_back();
+            reopens.push_back(&action);
+        } else {
+            openings.back().push_back(&action);
+        }
+    }
+
     Configure_Ending ending = Configure_Ending::cancelled;
     std::vector<Custom_Item> items;
-    Script_Player player(options.script, out);
+    std::string failed;                  // the action the user could not do, or one after the dialog ended
+    std::string failed_note;             // what the failure left
     with_definition(plot, [&](MX_Plotter_Definition& definition) {
         HWND host = CreateWindowExW(0, L"Static", L"korva-plot", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr,
                                     nullptr, nullptr, nullptr);
         if (!host) throw Plot_Error(Plot_Error::Kind::setup, "cannot create the host window");
-        scripted_user::queue_dialog([&](scripted_user::dialog& user) { player.play(user); });
-        bool configured = false;
-        try {
-            configured = definition.CustomConfigure(host) != 0;
-        } catch (...) {
-            DestroyWindow(host);
-            throw;
+        for (std::size_t opening = 0; opening < openings.size() && failed.empty(); ++opening) {
+            if (opening > 0) out << "> " << reopens[opening - 1]->source << '\n';
+            Script_Player player(openings[opening], out);
+            scripted_user::queue_dialog([&](scripted_user::dialog& user) { player.play(user); });
+            bool configured = false;
+            try {
+                configured = definition.CustomConfigure(host) != 0;
+            } catch (...) {
+                DestroyWindow(host);
+                throw;
+            }
+            // Answers the script queued and no window took are not left for a later run.
+            while (scripted_user::take_if([](const scripted_user::script&) { return true; })) {
+            }
+            if (!player.ran) {
+                DestroyWindow(host);
+                throw Plot_Error(Plot_Error::Kind::setup, "the driver opened no custom-properties dialog");
+            }
+            if (!player.failed.empty()) {
+                failed = player.failed;
+                failed_note = " (the dialog was left with Escape; nothing saved)";
+            } else if (player.next < player.script.size()) {
+                const Script_Action& action = *player.script[player.next];
+                failed = action.where + ": the dialog has ended before '" + action.source + "' (reopen opens it again)";
+                failed_note = " (nothing saved)";
+            }
+            if (configured) ending = Configure_Ending::ok;
         }
         DestroyWindow(host);
-        // Answers the script queued and no window took are not left for a later run.
-        while (scripted_user::take_if([](const scripted_user::script&) { return true; })) {
-        }
-        if (!player.ran) {
-            throw Plot_Error(Plot_Error::Kind::setup, "the driver opened no custom-properties dialog");
-        }
-        ending = configured ? Configure_Ending::ok : Configure_Ending::cancelled;
         items = stored_items(definition);
     });
-    if (!player.failed.empty())
-        throw Plot_Error(Plot_Error::Kind::setup, player.failed + " (the dialog was left with Escape; nothing saved)");
+    if (!failed.empty()) throw Plot_Error(Plot_Error::Kind::setup, failed + failed_note);
 
     out << (ending == Configure_Ending::ok ? "OK" : "cancelled") << "; the configuration holds "
         << items.size() << " custom item" << (items.size() == 1 ? "" : "s") << '\n';

@@ -1,14 +1,15 @@
 // The scripted user: the only user the headless window system has. Tests (and korva-plot) queue
-// scripts; every modal run (dialog, file dialog, message box, and what other stand-ins add)
-// takes the next script of its kind from the front of the queue and plays it. A dialog's script
-// reads the controls and acts on them as a user would, through the controls' own behaviour and
-// the dialog's message routing.
+// scripts; every modal run (dialog, file dialog, message box, colour picker, and what other
+// stand-ins add) takes the next script of its kind from the front of the queue and plays it. A
+// dialog's script reads the controls and acts on them as a user would, through the controls' own
+// behaviour and the dialog's message routing.
 //
-// Without a script: a dialog ends as Cancel (the Escape key), a file dialog is cancelled, a
-// message box gets IDOK (or the handler of win32_test.h answers it). A dialog script that returns
-// without ending its dialog is likewise ended with the Escape key. What cannot happen with a real
-// user (acting on a dialog that has ended, a dialog that refuses to end, a file that must exist
-// and does not) is logged as a problem, and the run goes on as the Windows dialog would.
+// Without a script: a dialog ends as Cancel (the Escape key), a file dialog or colour picker is
+// cancelled, a message box gets IDOK (or the handler of win32_test.h answers it). A dialog script
+// that returns without ending its dialog is likewise ended with the Escape key. What cannot
+// happen with a real user (acting on a dialog that has ended, a dialog that refuses to end, a
+// file that must exist and does not) is logged as a problem, and the run goes on as the Windows
+// dialog would.
 #pragma once
 
 #include <win32_test.h>
@@ -102,6 +103,18 @@ struct file_dialog_answer {
     std::wstring path;
 };
 
+// What the colour picker was asked: the class library's device-context object it was given to
+// draw with (and that object's context), the index shown as current, the number of colours
+// offered, and the two further arguments.
+struct color_picker_request {
+    const void* dc_object = nullptr;
+    HDC dc = nullptr;
+    int current = 0;
+    int count = 0;
+    int reserved1 = 0;
+    int reserved2 = 0;
+};
+
 // Any script of the queue; the stand-ins define the kinds.
 struct WIN32_API script {
     virtual ~script();
@@ -115,9 +128,19 @@ WIN32_API void queue_message_box(std::function<int(const win32_test::message_box
 WIN32_API void queue_file_dialog(std::function<file_dialog_answer(const file_dialog_request&)> answer);
 WIN32_API void queue_file_dialog(const std::wstring& chosen_path);  // OK with this path
 WIN32_API void queue_file_dialog_cancel();
+// The colour picker's user: picks an index (the picker answers it as it is), or cancels (the
+// picker answers the index it showed as current).
+WIN32_API void queue_color_picker(std::function<int(const color_picker_request&)> answer);
+WIN32_API void queue_color_picker(int index);
+WIN32_API void queue_color_picker_cancel();
 
-// The front script when the matcher accepts it (it leaves the queue), else null. Modal runs of
-// other stand-ins take their scripts with this.
+// Plays the colour picker's modal run: the next colour-picker script's answer, without one a
+// cancel. The picker module calls it.
+WIN32_API int play_color_picker(const color_picker_request& request);
+
+// The first script of the queue that the matcher accepts (it leaves the queue), else null: each
+// kind keeps its own order, whatever stands ready for other kinds of window. Modal runs of other
+// stand-ins take their scripts with this.
 WIN32_API std::shared_ptr<script> take_if(const std::function<bool(const script&)>& matches);
 template <class Script>
 std::shared_ptr<Script> take() {
@@ -128,13 +151,14 @@ std::shared_ptr<Script> take() {
 // Runs a dialog's modal loop: plays the next dialog script (or Escape) until EndDialog.
 WIN32_API void run_modal(HWND dialog_window);
 
-// Scripts still waiting, what went wrong, and every file dialog shown so far.
+// Scripts still waiting, what went wrong, and every file dialog and colour picker shown so far.
 WIN32_API size_t unplayed();
 WIN32_API std::vector<std::wstring> problems();
 WIN32_API void add_problem(const std::wstring& problem);
 WIN32_API std::vector<file_dialog_request> file_dialogs();
+WIN32_API std::vector<color_picker_request> color_pickers();
 
-// Empties the queue, the problems and the file-dialog log.
+// Empties the queue, the problems and the logs of file dialogs and colour pickers.
 WIN32_API void reset();
 
 }  // namespace scripted_user

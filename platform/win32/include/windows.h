@@ -120,7 +120,11 @@ WIN32_API void WINAPI SetLastError(DWORD error);
 // ---------------------------------------------------------------------------------------------
 // Modules and dynamic binding
 extern "C" {
+// A path without any folder is searched for: a loaded module of that name, the program's folder,
+// the folder of SetDllDirectoryW (without one: the current folder), the folders of PATH.
 WIN32_API HMODULE WINAPI LoadLibraryW(LPCWSTR path);
+// Null or empty: back to the search without a folder of its own.
+WIN32_API BOOL WINAPI SetDllDirectoryW(LPCWSTR folder);
 WIN32_API BOOL WINAPI FreeLibrary(HMODULE module);
 WIN32_API FARPROC WINAPI GetProcAddress(HMODULE module, LPCSTR name);
 WIN32_API HMODULE WINAPI GetModuleHandleW(LPCWSTR path);

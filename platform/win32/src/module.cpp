@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -27,6 +28,7 @@ struct registry {
     std::recursive_mutex lock;
     std::vector<std::unique_ptr<HINSTANCE__>> modules;
     HINSTANCE__* main_program = nullptr;
+    std::string dll_directory;  // SetDllDirectoryW's folder (Linux form); empty: none
 };
 
 // Never destroyed: modules may be freed by static destructors of other libraries at exit.
@@ -92,6 +94,51 @@ bool file_exists(const std::string& path) {
     return stat(path.c_str(), &st) == 0;
 }
 
+// A name without any folder is looked for as Windows looks for it.
+bool is_bare_name(const std::wstring& name) { return name.find_first_of(L"\\/:") == std::wstring::npos; }
+
+std::string base_name(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool same_name(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+// The library search for a bare name: a module of that name already loaded, then the program's
+// folder, the folder of SetDllDirectoryW (or, without one, the current folder), then the folders
+// of PATH. The file to open, or empty when no folder has it.
+std::string search_library(registry& r, const std::string& name) {
+    for (auto& m : r.modules)
+        if (!m->path.empty() && same_name(base_name(m->path), name)) return m->path;
+    std::vector<std::string> folders;
+    const std::string program = win32_internal::main_program_path();
+    folders.push_back(program.substr(0, program.rfind('/') + 1));
+    if (!r.dll_directory.empty()) {
+        folders.push_back(r.dll_directory);
+    } else {
+        char current[PATH_MAX];
+        if (getcwd(current, sizeof current)) folders.push_back(current);
+    }
+    if (const char* path = getenv("PATH")) {
+        const std::string list = path;
+        for (std::size_t start = 0; start <= list.size();) {
+            const std::size_t end = std::min(list.find(':', start), list.size());
+            if (end > start) folders.push_back(list.substr(start, end - start));
+            start = end + 1;
+        }
+    }
+    for (const std::string& folder : folders) {
+        const std::string file = folder.empty() || folder.back() == '/' ? folder + name : folder + "/" + name;
+        if (file_exists(file)) return file;
+    }
+    return {};
+}
+
 }  // namespace
 
 namespace win32_internal {
@@ -149,9 +196,16 @@ HMODULE WINAPI LoadLibraryW(LPCWSTR path) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    const std::string file = win32_platform::map_path(path);
     registry& r = modules();
     std::lock_guard<std::recursive_mutex> guard(r.lock);
+    std::string file = win32_platform::map_path(path);
+    if (is_bare_name(path)) {
+        file = search_library(r, file);
+        if (file.empty()) {
+            SetLastError(ERROR_MOD_NOT_FOUND);
+            return nullptr;
+        }
+    }
     void* dl = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!dl) {
         // As on Windows: a missing file or a missing dependency is "module not found"; a file
@@ -193,6 +247,13 @@ BOOL WINAPI FreeLibrary(HMODULE module) {
     void* dl = record->dl;
     remove_record(r, record);
     dlclose(dl);
+    return TRUE;
+}
+
+BOOL WINAPI SetDllDirectoryW(LPCWSTR folder) {
+    registry& r = modules();
+    std::lock_guard<std::recursive_mutex> guard(r.lock);
+    r.dll_directory = folder && *folder ? win32_platform::map_path(folder) : std::string();
     return TRUE;
 }
 

@@ -16,6 +16,7 @@ struct user_state {
     std::deque<std::shared_ptr<scripted_user::script>> queue;
     std::vector<std::wstring> problems;
     std::vector<scripted_user::file_dialog_request> file_dialogs;
+    std::vector<scripted_user::color_picker_request> color_pickers;
     std::vector<void (*)()> idle_handlers;
 };
 
@@ -96,13 +97,40 @@ void queue_file_dialog_cancel() {
     queue_file_dialog([](const file_dialog_request&) { return file_dialog_answer{}; });
 }
 
+void queue_color_picker(std::function<int(const color_picker_request&)> answer) {
+    auto next = std::make_shared<color_picker_script>();
+    next->answer = std::move(answer);
+    queue(next);
+}
+
+void queue_color_picker(int index) {
+    queue_color_picker([index](const color_picker_request&) { return index; });
+}
+
+void queue_color_picker_cancel() {
+    queue_color_picker([](const color_picker_request& request) { return request.current; });
+}
+
+int play_color_picker(const color_picker_request& request) {
+    {
+        std::lock_guard<std::mutex> guard(user().lock);
+        user().color_pickers.push_back(request);
+    }
+    std::shared_ptr<color_picker_script> next = take<color_picker_script>();
+    idle();  // the picker shows itself
+    return next ? next->answer(request) : request.current;
+}
+
 std::shared_ptr<script> take_if(const std::function<bool(const script&)>& matches) {
     std::lock_guard<std::mutex> guard(user().lock);
     auto& q = user().queue;
-    if (q.empty() || !matches(*q.front())) return nullptr;
-    std::shared_ptr<script> next = q.front();
-    q.pop_front();
-    return next;
+    for (auto at = q.begin(); at != q.end(); ++at)
+        if (matches(**at)) {
+            std::shared_ptr<script> next = *at;
+            q.erase(at);
+            return next;
+        }
+    return nullptr;
 }
 
 void run_modal(HWND dialog_window) {
@@ -141,11 +169,17 @@ std::vector<file_dialog_request> file_dialogs() {
     return user().file_dialogs;
 }
 
+std::vector<color_picker_request> color_pickers() {
+    std::lock_guard<std::mutex> guard(user().lock);
+    return user().color_pickers;
+}
+
 void reset() {
     std::lock_guard<std::mutex> guard(user().lock);
     user().queue.clear();
     user().problems.clear();
     user().file_dialogs.clear();
+    user().color_pickers.clear();
 }
 
 }  // namespace scripted_user

@@ -18,6 +18,10 @@ struct file_dialog_script : scripted_user::script {
     std::function<scripted_user::file_dialog_answer(const scripted_user::file_dialog_request&)> answer;
 };
 
+struct color_picker_script : scripted_user::script {
+    std::function<int(const scripted_user::color_picker_request&)> answer;
+};
+
 void log_file_dialog(const scripted_user::file_dialog_request& request);
 
 // What a message loop does while it waits for input: paint, then the idle handlers.

@@ -102,6 +102,30 @@ TEST(LoadLibrary, FileThatIsNoModuleFailsWithBadFormat) {
     std::filesystem::remove(file);
 }
 
+// A name without a folder: the DLL folder, a module of that name already loaded (in any letter
+// case), and no file anywhere.
+TEST(LibrarySearch, BareNameIsFoundInTheDllFolderThenAsTheLoadedModule) {
+    ASSERT_TRUE(SetDllDirectoryW(widen(WIN32_FIXTURE_DIR).c_str()));
+    HMODULE found = LoadLibraryW(L"fixture_bare.dll");
+    ASSERT_NE(found, nullptr);
+    wchar_t name[MAX_PATH];
+    ASSERT_GT(GetModuleFileNameW(found, name, MAX_PATH), 0u);
+    EXPECT_EQ(std::wstring(name), std::filesystem::canonical(fixture_file("fixture_bare.dll")).wstring());
+
+    SetDllDirectoryW(nullptr);
+    HMODULE again = LoadLibraryW(L"FIXTURE_BARE.DLL");
+    EXPECT_EQ(again, found) << "a loaded module of that name is taken, wherever the search looks";
+    EXPECT_EQ(win32_test::module_references(found), 2);
+    FreeLibrary(again);
+    FreeLibrary(found);
+
+    SetLastError(0);
+    EXPECT_EQ(LoadLibraryW(L"fixture_bare.dll"), nullptr) << "neither the program's folder nor the current one";
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_MOD_NOT_FOUND));
+    EXPECT_EQ(LoadLibraryW(L"no_such_module.dll"), nullptr);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_MOD_NOT_FOUND));
+}
+
 TEST(GetProcAddress, FindsExportsAndReportsMissingNames) {
     loaded_module module(fixture_path("fixture_resources.dll"));
     ASSERT_NE(module.get(), nullptr);

@@ -1,5 +1,5 @@
-// The scripted user's other modal runs: message boxes answered in turn and file dialogs answered
-// as the common dialog would answer.
+// The scripted user's other modal runs: message boxes answered in turn, colour pickers, and file
+// dialogs answered as the common dialog would answer.
 #include <scripted_user.h>
 #include <win32_test.h>
 #include <windows.h>
@@ -31,6 +31,31 @@ TEST(ScriptedMessageBoxes, DoNotTakeAnotherKindsScript) {
     EXPECT_EQ(MessageBoxW(nullptr, L"text", L"Caption", MB_OK), IDOK);
     EXPECT_EQ(scripted_user::unplayed(), 1u);
     scripted_user::reset();
+}
+
+TEST(ScriptedColorPicker, AnswersTheIndexPickedOrOnCancelTheCurrentOneAndLogsEachRun) {
+    scripted_user::color_picker_request request;
+    request.current = 17;
+    request.count = 256;
+    scripted_user::queue_color_picker(200);
+    scripted_user::queue_color_picker_cancel();
+    EXPECT_EQ(scripted_user::play_color_picker(request), 200);
+    EXPECT_EQ(scripted_user::play_color_picker(request), 17);
+    EXPECT_EQ(scripted_user::play_color_picker(request), 17);  // no script: cancelled
+    const auto shown = scripted_user::color_pickers();
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[0].current, 17);
+    EXPECT_EQ(shown[0].count, 256);
+}
+
+TEST(ScriptedColorPicker, DoesNotTakeAnotherKindsScript) {
+    scripted_user::queue_file_dialog_cancel();
+    scripted_user::color_picker_request request;
+    request.current = 3;
+    EXPECT_EQ(scripted_user::play_color_picker(request), 3);
+    EXPECT_EQ(scripted_user::unplayed(), 1u);
+    scripted_user::reset();
+    EXPECT_TRUE(scripted_user::color_pickers().empty());
 }
 
 struct FileDialog : testing::Test {
