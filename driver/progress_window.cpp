@@ -45,6 +45,7 @@ INT_PTR CALLBACK spool_status_dialog_proc(HWND window, UINT message, WPARAM, LPA
         device_state::copies_bar = create_bar(window, first_bar_y, device_state::copies_bar_range);
         device_state::rows_bar = create_bar(window, second_bar_y, device_state::rows_bar_range);
     } else {
+        device_state::copies_bar = nullptr;
         device_state::rows_bar = create_bar(window, first_bar_y, device_state::rows_bar_range);
     }
     return TRUE;
