@@ -51,6 +51,7 @@ struct Window_Snapshot {
 };
 
 Window_Snapshot snapshot;
+HHOOK snapshot_hook = nullptr;
 
 Bar_State bar_state(HWND bar, HWND window) {
     Bar_State state;
@@ -113,7 +114,7 @@ LRESULT CALLBACK note_window_end(int code, WPARAM wParam, LPARAM lParam) {
         snapshot.copies_bar = bar_state(device_state::copies_bar, window);
         snapshot.rows_bar = bar_state(device_state::rows_bar, window);
     }
-    return CallNextHookEx(nullptr, code, wParam, lParam);
+    return CallNextHookEx(snapshot_hook, code, wParam, lParam);
 }
 
 // An output channel that notes the size of every write and can act at one of them.
@@ -146,10 +147,10 @@ class Copies : public testing::Test {
 public:
     void SetUp() override {
         snapshot = Window_Snapshot();
-        hook = SetWindowsHookExW(WH_CBT, note_window_end, nullptr, 0);
+        snapshot_hook = SetWindowsHookExW(WH_CBT, note_window_end, nullptr, 0);
     }
     void TearDown() override {
-        UnhookWindowsHookEx(hook);
+        UnhookWindowsHookEx(snapshot_hook);
         if (!old_folder.empty()) fs::current_path(old_folder);
     }
 
@@ -197,7 +198,6 @@ public:
     std::unique_ptr<RASTER_Driver, Device_Delete> device;
     Recording_Plotter_IO* channel = nullptr;
     std::unique_ptr<Job_Module_Probe> probe;
-    HHOOK hook = nullptr;
 };
 
 // ---------------------------------------------------------------------------------------------
