@@ -124,7 +124,11 @@ std::string main_program_path() {
     char buffer[PATH_MAX];
     ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
     if (length <= 0) return {};
-    return std::string(buffer, static_cast<size_t>(length));
+    std::string path(buffer, static_cast<size_t>(length));
+    // Windows names a module by its full path; an emulator may give the program's path as it was
+    // typed, which a later change of the current folder would make wrong.
+    if (path[0] != '/' && getcwd(buffer, sizeof buffer)) path = std::string(buffer) + "/" + path;
+    return path;
 }
 
 }  // namespace win32_internal
