@@ -14,7 +14,7 @@
 class RASTER_Driver;
 class Spool_Progress;
 
-inline constexpr const wchar_t spool_file_name[] = L"korva.cpy";
+constexpr const wchar_t spool_file_name[] = L"korva.cpy";
 
 // A plot-file name split as the path splitter splits it, whatever its length.
 struct Plot_File_Parts {

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 // The caption of a job of several copies, filled with their number.
-inline constexpr const wchar_t spool_status_copies_caption[] = L"Print Spool Status (%d Copies)";
+constexpr const wchar_t spool_status_copies_caption[] = L"Print Spool Status (%d Copies)";
 
 // Which of the three windows a job shows: to a printer, to a file, or nowhere (no drawing action
 // registered a device for the output).

@@ -11,17 +11,17 @@
 namespace progress_pictures {
 
 // The sizes in pixels.
-inline constexpr int logo_width = 112, logo_height = 24;
-inline constexpr int printer_width = 74, printer_height = 80;
-inline constexpr int folders_width = 74, folders_height = 80;
-inline constexpr int warning_width = 79, warning_height = 79;
+constexpr int logo_width = 112, logo_height = 24;
+constexpr int printer_width = 74, printer_height = 80;
+constexpr int folders_width = 74, folders_height = 80;
+constexpr int warning_width = 79, warning_height = 79;
 
 enum Colour : std::uint8_t {
     face, black, white, dark_grey, light_grey, navy, sky, yellow, red, green, tan, brown,
 };
 
 // Red, green, blue of each colour; the bitmaps' colour table holds 16 entries.
-inline constexpr std::uint8_t palette[16][3] = {
+constexpr std::uint8_t palette[16][3] = {
     {192, 192, 192}, {0, 0, 0},     {255, 255, 255}, {96, 96, 96},   {224, 224, 224}, {0, 40, 120},
     {110, 170, 230}, {255, 210, 0}, {200, 30, 30},   {40, 170, 60},  {235, 195, 100}, {150, 100, 30},
 };
@@ -40,7 +40,7 @@ constexpr Shape triangle(Colour c, short x0, short y0, short x1, short y1, short
 }
 
 // clang-format off
-inline constexpr Shape printer_shapes[] = {
+constexpr Shape printer_shapes[] = {
     box(dark_grey, 10, 12, 64, 22),                                   // the roll
     box(black, 4, 21, 70, 45), box(light_grey, 5, 22, 69, 44),        // the body
     box(navy, 55, 25, 66, 31), box(green, 57, 34, 60, 37),            // panel and lamp
@@ -52,21 +52,21 @@ inline constexpr Shape printer_shapes[] = {
     triangle(red, 20, 63, 31, 53, 42, 63),
 };
 
-inline constexpr Shape folders_shapes[] = {
+constexpr Shape folders_shapes[] = {
     box(brown, 7, 13, 29, 19), box(tan, 8, 14, 28, 19), box(brown, 7, 18, 59, 47), box(tan, 8, 19, 58, 46),
     box(brown, 13, 25, 35, 31), box(tan, 14, 26, 34, 31), box(brown, 13, 30, 65, 59), box(tan, 14, 31, 64, 58),
     box(brown, 19, 37, 41, 43), box(tan, 20, 38, 40, 43), box(brown, 19, 42, 71, 71), box(tan, 20, 43, 70, 70),
     box(white, 26, 47, 64, 49), box(white, 26, 52, 56, 54),                                  // a label
 };
 
-inline constexpr Shape warning_shapes[] = {
+constexpr Shape warning_shapes[] = {
     triangle(black, 39, 3, 1, 75, 77, 75),
     triangle(yellow, 39, 11, 8, 71, 70, 71),
     box(black, 36, 28, 43, 55), box(black, 36, 59, 43, 66),           // the exclamation mark
 };
 
 // The logo's letters, 5 x 7 each, the leftmost pixel in bit 4.
-inline constexpr std::uint8_t logo_letters[5][7] = {
+constexpr std::uint8_t logo_letters[5][7] = {
     {0x11, 0x12, 0x14, 0x18, 0x14, 0x12, 0x11},  // K
     {0x0E, 0x11, 0x11, 0x11, 0x11, 0x11, 0x0E},  // O
     {0x1E, 0x11, 0x11, 0x1E, 0x14, 0x12, 0x11},  // R
@@ -74,7 +74,7 @@ inline constexpr std::uint8_t logo_letters[5][7] = {
     {0x0E, 0x11, 0x11, 0x1F, 0x11, 0x11, 0x11},  // A
 };
 // clang-format on
-inline constexpr int logo_scale = 3, logo_left = 4, logo_top = 2, logo_letter_step = 6 * logo_scale;
+constexpr int logo_scale = 3, logo_left = 4, logo_top = 2, logo_letter_step = 6 * logo_scale;
 
 constexpr bool inside(const Shape& s, int x, int y) {
     if (s.kind == Shape::box) return x >= s.x0 && x < s.x1 && y >= s.y0 && y < s.y1;
@@ -142,12 +142,12 @@ constexpr std::array<std::uint8_t, dib_bytes(Width, Height)> make_dib(Paint pain
     return out;
 }
 
-inline constexpr auto logo_bitmap = make_dib<logo_width, logo_height>([](int x, int y) { return logo_colour(x, y); });
-inline constexpr auto printer_bitmap =
+constexpr auto logo_bitmap = make_dib<logo_width, logo_height>([](int x, int y) { return logo_colour(x, y); });
+constexpr auto printer_bitmap =
     make_dib<printer_width, printer_height>([](int x, int y) { return shapes_colour(printer_shapes, x, y); });
-inline constexpr auto folders_bitmap =
+constexpr auto folders_bitmap =
     make_dib<folders_width, folders_height>([](int x, int y) { return shapes_colour(folders_shapes, x, y); });
-inline constexpr auto warning_bitmap =
+constexpr auto warning_bitmap =
     make_dib<warning_width, warning_height>([](int x, int y) { return shapes_colour(warning_shapes, x, y); });
 
 }  // namespace progress_pictures
