@@ -189,7 +189,8 @@ std::int32_t Copies_Spool::replay(RASTER_Driver& device, std::int32_t copies, Sp
         if (!whole) break;
         ++sent;
     }
-    if (sent == copies) window.all_copies_sent();
+    // After a short write the channel dropped the replayed bytes: the bar claims no copies then.
+    if (sent == copies && !device.write_failed) window.all_copies_sent();
     window.end();
     CloseHandle(file);
     return sent;

@@ -372,6 +372,18 @@ TEST_F(Copies, CancelDuringTheRowsSendsOneCopyAndKeepsWhatWasSpooled) {
     EXPECT_EQ(snapshot.windows, 1);
 }
 
+TEST_F(Copies, ShortWriteDropsTheReplayedCopiesAndTheBarDoesNotClaimThem) {
+    prepare(5, Plot_File::folder);
+    begin(3);
+    devmodel9_test::short_io_write(1);
+    device->end_picture();
+    devmodel9_test::clear_switches();
+    EXPECT_EQ(progress.failure_reports(), 1);
+    EXPECT_EQ(fs::file_size(install.path("port.prn")), channel->bytes_written());
+    EXPECT_LT(channel->bytes_written(), fs::file_size(spool_path()));
+    EXPECT_LT(snapshot.copies_bar.position, 100);
+}
+
 // ---------------------------------------------------------------------------------------------
 // The spool's failures: each copy that goes out goes out whole, and the job's error tells how
 // many of them went out
