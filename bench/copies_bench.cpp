@@ -34,6 +34,7 @@ int main(int argc, char** argv) {
     options.output = "copies_bench.prn";
     options.plot_file = "";  // to the printer: the copies file goes to the current folder
 
+    const auto start = std::chrono::steady_clock::now();
     try {
         // A first plot warms the memory that every plot's page image takes again: the figures
         // below are of memory just freed, not of memory touched for the first time.
@@ -58,7 +59,8 @@ int main(int argc, char** argv) {
             std::printf("  %6d   %9.3f   %6.3f   %22s   %10.1f   %12s\n", n, result.drawing_seconds, result.job_seconds,
                         per_copy, mib, rate);
         }
-        std::printf("  peak memory (VmHWM) %.0f MiB\n", proc_mib("/proc/self/status", "VmHWM"));
+        std::printf("  peak memory (VmHWM) %.0f MiB, %.1f s in all\n", proc_mib("/proc/self/status", "VmHWM"),
+                    seconds_since(start));
         return 0;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "copies_bench: %s\n", error.what());
