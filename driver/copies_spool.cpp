@@ -166,11 +166,12 @@ std::int32_t Copies_Spool::replay(RASTER_Driver& device, std::int32_t copies, Sp
         }
         window.start_copy(chunks);
         bool whole = true;
-        for (std::int32_t j = 0; j <= chunks && whole; ++j) {
+        for (std::int32_t j = 0; j <= chunks; ++j) {
             if (device.is_cancelled()) {
-                // The copy under way ends with the module's page and job end.
+                // The copy under way ends with the module's page and job end; a copy not begun
+                // gets no end either.
                 m_cancelled = true;
-                send_last_chunk(file, buffer.get());
+                if (j > 0) send_last_chunk(file, buffer.get());
                 CloseHandle(file);
                 window.end();
                 return sent;
@@ -180,7 +181,7 @@ std::int32_t Copies_Spool::replay(RASTER_Driver& device, std::int32_t copies, Sp
             if (!read_chunk(file, buffer.get(), size)) {
                 spool_failed(Spool_Failure::read);
                 // Ended like a cancelled copy, if the file still gives its last chunk.
-                if (j < chunks) send_last_chunk(file, buffer.get());
+                if (j > 0 && j < chunks) send_last_chunk(file, buffer.get());
                 whole = false;
                 break;
             }

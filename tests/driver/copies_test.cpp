@@ -362,6 +362,15 @@ TEST_F(Copies, CancelDuringAReplayEndsTheCopyWithItsLastChunkAndSendsNoMore) {
     EXPECT_EQ(device_state::progress_window, nullptr);
 }
 
+TEST_F(Copies, CancelBeforeAReplayedCopyBeginsSendsNothingOfIt) {
+    prepare(5, Plot_File::folder);
+    begin(3);
+    progress.set_cancel_after(1 + 5);  // the query before the second copy's first chunk
+    device->end_picture();
+    EXPECT_EQ(port(), file_bytes(spool_path()));
+    EXPECT_EQ(snapshot.windows, 1);
+}
+
 TEST_F(Copies, CancelDuringTheRowsSendsOneCopyAndKeepsWhatWasSpooled) {
     prepare(5, Plot_File::folder);
     begin(3);
