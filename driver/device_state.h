@@ -1,7 +1,10 @@
 // State of the raster device that exists once per process: the device that receives the
-// print-job module's output, the printed colour of each 8-bit page index, and the print-job
-// module's folder. One job runs at a time in a process, so nothing here is locked.
+// print-job module's output, the copies spool, the progress window, the printed colour of each
+// 8-bit page index, and the print-job module's folder. One job runs at a time in a process, so
+// nothing here is locked.
 #pragma once
+
+#include <windows.h>
 
 #include <cstdint>
 
@@ -28,5 +31,23 @@ extern std::int32_t grey_palette;
 constexpr int support_module_path_capacity = 1024;  // bytes, with the terminating zero
 extern char support_module_paths[3][support_module_path_capacity];
 extern const char* support_module_list[2];
+
+// The copies spool of the running job: the file (null: none), one byte count per chunk (null:
+// none), the index of the open chunk, the largest chunk and the bytes in the closed chunks (the
+// file offset of the open chunk; 64 bits, as a long page's stream outgrows 2 GiB).
+extern HANDLE spool_file;
+extern std::uint32_t* chunk_sizes;
+extern std::int32_t chunk_count;
+extern std::uint32_t largest_chunk;
+extern std::int64_t spooled_total;
+// Why the spool could not serve the further copies, or none.
+enum class Spool_Failure : std::int32_t { none, create, write, reopen, read, memory };
+extern Spool_Failure spool_failure;
+
+// The progress window, its two bars (null when absent), their ranges and the module whose
+// templates and bitmaps it shows.
+extern HWND progress_window, copies_bar, rows_bar;
+extern std::int32_t copies_bar_range, rows_bar_range;
+extern HMODULE progress_module;
 
 }  // namespace device_state

@@ -2,11 +2,13 @@
 // texts of the module's return codes.
 #include "job_output.h"
 
+#include "copies_spool.h"
 #include "device_state.h"
 #include "raster_driver.h"
 
 int job_output_callback(int, const void* data, DWORD count) {
     if (device_state::current_driver) device_state::current_driver->write_to_plotter(data, count);
+    spool_output(data, count);
     return 1;
 }
 

@@ -3,14 +3,17 @@
 #include "print_job.h"
 
 #include <cstdlib>
+#include <cwchar>
 #include <optional>
 
 #include "color_storage.h"
+#include "copies_spool.h"
 #include "device_state.h"
 #include "errors.h"
 #include "job_blocks.h"
 #include "job_output.h"
 #include "owned.h"
+#include "progress_window.h"
 #include "raster_driver.h"
 
 namespace {
@@ -55,8 +58,8 @@ struct Job_Module {
     End_Call destroy_job = nullptr;
 };
 
-// Everything one job takes hold of: its own row reader, module and band buffer, and the device's
-// open output channel, progress object and page image. Each is given back by a named step; each
+// Everything one job takes hold of: its own row reader, module, band buffer, copies spool and
+// progress window, and the device's open output channel, progress object and page image. Each is given back by a named step; each
 // way out of the job runs the steps in the order that way requires. A step whose thing is already
 // given back does nothing, so the destructor only finishes what an unforeseen exception left. The
 // reader is declared first: its descriptor goes last on every path.
@@ -84,6 +87,8 @@ public:
         m_band_buffer = Host_Buffer<std::uint8_t>(bytes);
         return m_band_buffer;
     }
+    Copies_Spool& spool() { return m_spool; }
+    Spool_Progress& window() { return m_window; }
 
     // The steps.
     void release_page_image() { m_device.page_image.release(); }
@@ -95,6 +100,11 @@ public:
     }
     void free_module() { m_module.free(); }
     void free_band_buffer() { m_band_buffer = Host_Buffer<std::uint8_t>(); }
+    void close_spool() {
+        m_spool.close_file();
+        m_spool.free_chunk_list();
+    }
+    void end_window() { m_window.end(); }
 
     // The ways out.
     void after_cancel() {
@@ -107,16 +117,19 @@ public:
     }
     void after_failed_start() {
         release_page_image();
+        close_spool();
         forget_progress();
         close_output();
         free_module();
     }
     void after_failed_band() {
+        close_spool();
         forget_progress();
         close_output();
         free_module();
         release_page_image();
         free_band_buffer();
+        end_window();
     }
     // The page and the job are ended by the module before it goes.
     void end_job(std::int32_t handle) {
@@ -126,6 +139,8 @@ public:
         free_module();
     }
     void final_clean_up() {
+        close_spool();
+        end_window();
         close_output();
         forget_progress();
         release_page_image();
@@ -135,6 +150,8 @@ private:
     std::optional<Row_Reader> m_reader;
     Job_Module m_module;
     Host_Buffer<std::uint8_t> m_band_buffer;
+    Copies_Spool m_spool;
+    Spool_Progress m_window;
     RASTER_Driver& m_device;
     bool m_output_open = false;
 };
@@ -208,6 +225,25 @@ bool extract_band_row(Row_Reader& reader, int n, int depth, int grey, std::uint8
     return true;
 }
 
+namespace {
+
+// The plot-file name that the plot settings hold; empty when the host gives none.
+MX_String plot_file_name(const MX_Plotter_Definition* definition) {
+    MX_Smart_Pointer<MX_Shoebox> shoebox = definition ? definition->get_shoebox() : nullptr;
+    MX_Smart_Pointer<MX_Planvex_Shoebox> settings = shoebox ? shoebox->get_planvex_shoebox() : nullptr;
+    return settings ? settings->get_plot_file_name() : MX_String();
+}
+
+// The error that ends a job whose further copies the spool could not serve: it names the step
+// and the copies that went out whole.
+[[noreturn]] void raise_spool_error(device_state::Spool_Failure failure, std::int32_t sent, std::int32_t wanted) {
+    wchar_t detail[160];
+    std::swprintf(detail, 160, spool_failure_text(failure), static_cast<int>(sent), static_cast<int>(wanted));
+    raise_error(MSG_JOB_FAILURE, operation, detail, revision::raster);
+}
+
+}  // namespace
+
 void RASTER_Driver::end_picture() {
     const int depth = row_depth_of(color_system);
     Job_Holdings holdings(*this);
@@ -215,6 +251,7 @@ void RASTER_Driver::end_picture() {
         holdings.after_cancel();
         return;
     }
+    const MX_String plot_file = plot_file_name(own_definition());
     if (!holdings.open_output()) {
         holdings.after_failed_open();
         raise_error(MSG_JOB_FAILURE, operation, L"m_plotter_io", revision::raster);
@@ -224,6 +261,10 @@ void RASTER_Driver::end_picture() {
         holdings.final_clean_up();
         return;
     }
+
+    const Plot_File_Parts parts = split_plot_file_name(plot_file);
+    Copies_Spool& spool = holdings.spool();
+    spool.set_up(parts, copies, raster_height);
 
     MX_String module_path = MX_String(device_state::job_module_folder) + job_module_name;
     Job_Module& module = holdings.load_module(module_path);
@@ -267,6 +308,9 @@ void RASTER_Driver::end_picture() {
         holdings.after_failed_band();
         raise_error(MSG_MEMORY_ALLOCATION, source_file, L"band_buffer", revision::raster);
     }
+    Spool_Progress& window = holdings.window();
+    window.open(copies, raster_height, !parts.name.empty(), device_state::current_driver != nullptr);
+    close_chunk();
 
     Band_Data_Record data{band_width * 4, band_buffer.get()};
     Zero_Record zero{};
@@ -279,11 +323,13 @@ void RASTER_Driver::end_picture() {
         }
     };
     std::int32_t top = 0;
-    bool waiting = false, ran_to_end = true;
+    bool waiting = false, ran_to_end = true, cancelled = false;
     for (std::int32_t r = y_offset; r < raster_height - y_offset; ++r) {
+        window.advance();
         if (is_cancelled()) {
             copies = 1;
             ran_to_end = false;
+            cancelled = true;
             break;
         }
         std::uint8_t* destination = band_buffer.get() + (waiting ? static_cast<std::size_t>(band_width) * 4 : 0);
@@ -296,9 +342,20 @@ void RASTER_Driver::end_picture() {
             top += 2;
         }
         waiting = !waiting;
+        close_chunk();
     }
-    if (ran_to_end && waiting) send(raster_height - y_offset - 1, 1);
+    if (ran_to_end && waiting) {
+        send(raster_height - y_offset - 1, 1);
+        close_chunk();
+    }
 
     holdings.end_job(handle);
+    const std::int32_t sent = spool.replay(*this, copies, window);
+    const device_state::Spool_Failure failure = device_state::spool_failure;
+    // Copies whose bytes a failed write to the output channel dropped did not go out.
+    const std::int32_t sent_whole = write_failed ? 0 : sent;
+    cancelled = cancelled || spool.cancelled();
     holdings.final_clean_up();
+    if (failure != device_state::Spool_Failure::none && !cancelled)
+        raise_spool_error(failure, sent_whole, spool.copies_wanted());
 }

@@ -21,3 +21,18 @@
 #define IDS_PALETTE_INSTALL_FAILURE 115
 #define IDS_INVALID_COLOR_SYSTEM 116
 #define IDS_VIRTUAL_MEMORY_LOW 117
+
+// The progress windows: one template per picture, with the two texts, the logo and the picture.
+#define IDD_SPOOL_STATUS_PRINTER 112
+#define IDD_SPOOL_STATUS_FILE 116
+#define IDD_SPOOL_STATUS_NO_OUTPUT 117
+#define IDC_COPIES_TEXT 1041
+#define IDC_PAGE_TEXT 1042
+// Controls that no code addresses (the same definition as the driver module's)
+#define IDC_STATIC (-1)
+
+// Bitmaps
+#define IDB_LOGO 138
+#define IDB_PRINTER 139
+#define IDB_FOLDERS 140
+#define IDB_WARNING 141

@@ -1,6 +1,7 @@
 // The user-visible texts that the driver holds (the resource module's strings, the message boxes,
 // the revision texts, the print-job error texts, the option lists, the paper types, the driver
-// module's strings and its dialogs' captions and control texts), compared
+// module's strings, its dialogs' and the progress windows' captions and control texts, and the
+// texts of the copies' errors), compared
 // with the committed golden file tests/golden/texts.txt, exactly and in both directions.
 #include <gtest/gtest.h>
 
@@ -15,11 +16,15 @@
 
 #include <windows.h>
 
+#include "app.h"
+#include "copies_spool.h"
 #include "definitions_exchange.h"
 #include "driver_module_ids.h"
 #include "errors.h"
 #include "job_output.h"
 #include "message_boxes.h"
+#include "progress_window.h"
+#include "resource_module_ids.h"
 #include "shared_tables.h"
 
 namespace {
@@ -180,19 +185,28 @@ Texts driver_strings() {
     return texts;
 }
 
-// A dialog template of the driver module as the dialog manager finds it: its caption and the
-// texts of its controls by template position.
-Texts dialog_texts(int id) {
+// A dialog template of the driver module (or of another) as the dialog manager finds it: its
+// caption and the texts of its controls by template position (a picture's number is no text).
+Texts dialog_texts(int id, HMODULE module = GetModuleHandleW(nullptr)) {
     Texts texts;
-    HMODULE module = GetModuleHandleW(nullptr);
     HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(id), RT_DIALOG);
     if (!found) return texts;
     const auto* dialog = static_cast<const DIALOG_TEMPLATE*>(LockResource(LoadResource(module, found)));
     if (!dialog) return texts;
     if (dialog->caption) texts["caption"] = dialog->caption;
     for (std::size_t i = 0; i < dialog->item_count; ++i)
-        if (dialog->items[i].text && *dialog->items[i].text) texts[std::to_string(i)] = dialog->items[i].text;
+        if (dialog->items[i].text && !IS_INTRESOURCE(dialog->items[i].text) && *dialog->items[i].text)
+            texts[std::to_string(i)] = dialog->items[i].text;
     return texts;
+}
+
+Texts spool_failure_texts() {
+    using device_state::Spool_Failure;
+    return {{"create", spool_failure_text(Spool_Failure::create)},
+            {"write", spool_failure_text(Spool_Failure::write)},
+            {"reopen", spool_failure_text(Spool_Failure::reopen)},
+            {"read", spool_failure_text(Spool_Failure::read)},
+            {"memory", spool_failure_text(Spool_Failure::memory)}};
 }
 
 struct Text_Table {
@@ -222,6 +236,13 @@ const Text_Table text_tables[] = {
          for (const Named_Text& entry : exchange_texts) texts[entry.name] = entry.text;
          return texts;
      }},
+    {"dialog_112", "PrinterSpoolStatusDialog",
+     [] { return dialog_texts(IDD_SPOOL_STATUS_PRINTER, get_resource_module()); }},
+    {"dialog_116", "FileSpoolStatusDialog", [] { return dialog_texts(IDD_SPOOL_STATUS_FILE, get_resource_module()); }},
+    {"dialog_117", "NoOutputSpoolStatusDialog",
+     [] { return dialog_texts(IDD_SPOOL_STATUS_NO_OUTPUT, get_resource_module()); }},
+    {"spool_status_caption", "SpoolStatusCaptions", [] { return Texts{{"copies", spool_status_copies_caption}}; }},
+    {"spool_failure_text", "SpoolFailureTexts", spool_failure_texts},
 };
 
 // ---------------------------------------------------------------------------------------------

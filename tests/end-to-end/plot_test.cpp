@@ -313,8 +313,9 @@ TEST_F(Plot, ProgressObjectShowsThePhasesAndTheRowsSent) {
     const Plot_Result result = plot(options);
     const std::string shown = display.str();
     EXPECT_NE(shown.find("korva-plot: drawing"), std::string::npos) << shown;
-    EXPECT_NE(shown.find("korva-plot: job, " + std::to_string(result.rows_sent) + " rows sent"), std::string::npos)
-        << shown;
+    // The job shows the driver's progress window: its caption and its rows bar.
+    const std::string rows = std::to_string(result.rows_sent);
+    EXPECT_NE(shown.find("korva-plot: Print Spool Status: rows " + rows + " of " + rows), std::string::npos) << shown;
     EXPECT_EQ(shown.back(), '\n');
 }
 

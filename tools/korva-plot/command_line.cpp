@@ -18,11 +18,15 @@ const char usage_text[] =
     "\n"
     "  --paper NAME        a media size of the catalog, e.g. A1_Roll_Paper_Portrait\n"
     "  --output FILE       the plot file (the printer's command stream)\n"
+    "  --plot-file FOLDER/ plot as to a printer whose port is --output: the plot settings name\n"
+    "                      only this folder ('' for none), where the driver keeps its copies\n"
+    "                      file korva.cpy, and --copies N sends N copies; without it the plot\n"
+    "                      settings name --output, a plot to a file, which makes one copy\n"
     "  --source P0|P1|P2   roll, save roll or sheet (default from the paper name:\n"
     "                      Save_Roll P1, Roll P0, Sheet P2, others P0)\n"
     "  --mode MODE         rgb (default), indexed, grey or mono\n"
     "  --dpi 360|720       resolution (default 360)\n"
-    "  --copies N          copies (default 1)\n"
+    "  --copies N          copies (default 1; a plot to a file makes one)\n"
     "  --item NAME=VALUE   a custom item of the catalog (a whole number, 0x.. for hex;\n"
     "                      booleans 0 or 1); may be repeated\n"
     "  --preview FILE.png  decode the plot file into a PNG picture\n"
@@ -91,7 +95,7 @@ Parsed parse_options(const std::vector<std::string>& args, bool configuring) {
             value = arg.substr(equals + 1);
             has_value = true;
         }
-        static const char* const plot_only[] = {"--output", "--copies", "--preview"};
+        static const char* const plot_only[] = {"--output", "--copies", "--preview", "--plot-file"};
         static const char* const configure_only[] = {"--script", "--do"};
         static const char* const both[] = {"--paper", "--source", "--mode", "--dpi", "--item", "--driver", "--config"};
         bool known = false;
@@ -120,6 +124,8 @@ Parsed parse_options(const std::vector<std::string>& args, bool configuring) {
             options.copies = whole_number(name, value);
         else if (name == "--item")
             options.items.push_back(parse_item(value));
+        else if (name == "--plot-file")
+            options.plot_file = value;
         else if (name == "--preview")
             options.preview = value;
         else if (name == "--config")
@@ -199,7 +205,9 @@ int run_command_line(const std::vector<std::string>& arguments, std::ostream& ou
         const Plot_Result result = plot(options);
         out << "plotted " << options.drawing << " on " << options.paper << " at " << options.dpi << " dpi ("
             << options.mode << "): " << options.output << ", " << result.output_bytes << " bytes, "
-            << result.rows_sent << " rows\n";
+            << result.rows_sent << " rows";
+        if (result.copies > 1) out << ", " << result.copies << " copies";
+        out << '\n';
         if (!options.preview.empty())
             out << "preview: " << options.preview << ", " << result.preview_width << " x " << result.preview_height
                 << " pixels\n";

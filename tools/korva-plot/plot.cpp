@@ -71,7 +71,27 @@ void check_options(const Plot_Options& options) {
     if (mode_entry_name(options.mode).empty())
         throw Usage_Error("unknown mode '" + options.mode + "' (rgb, indexed, grey or mono)");
     if (options.copies < 1) throw Usage_Error("the number of copies must be 1 or more");
+    if (options.plot_file && !options.plot_file->empty() && options.plot_file->back() != '/' &&
+        options.plot_file->back() != '\\')
+        throw Usage_Error("--plot-file names a folder ending in / (or nothing) for a plot to the printer, not '" +
+                          *options.plot_file + "'; a plot to the file --output needs no --plot-file");
 }
+
+// A plot to a file: the plot settings name it. A plot to the printer: they name a folder or
+// nothing, and the printer's port is the output file; only then does the driver send copies.
+void name_the_output(MX_Planvex_Shoebox& settings, const Plot_Options& options) {
+    if (!options.plot_file) {
+        settings.set_plot_file_name(widen(options.output).c_str());
+        return;
+    }
+    settings.set_plot_file_name(widen(*options.plot_file).c_str());
+    MX_Plotter_IO::set_default_port(widen(options.output).c_str());
+}
+
+// The printer's port is the process's: no plot leaves it set.
+struct Port_Reset {
+    ~Port_Reset() { MX_Plotter_IO::set_default_port(nullptr); }
+};
 
 // What the configuration selected, as the renderer needs it.
 struct Selection {
@@ -219,7 +239,8 @@ void plot_with(Plugin_Host& plugin, const Plot_Options& options, const Drawing& 
     MX_Smart_Pointer<MX_Planvex_Shoebox> settings =
         shoebox ? shoebox->get_planvex_shoebox() : MX_Smart_Pointer<MX_Planvex_Shoebox>();
     if (!settings) setup_failure("the driver's definition has no plot settings");
-    settings->set_plot_file_name(widen(options.output).c_str());
+    const Port_Reset port_reset;
+    name_the_output(*settings, options);
     settings->set_progress(&progress);
 
     using Create_Device = MX_Plotter_Device_Data* (*)();
@@ -251,6 +272,8 @@ void plot_with(Plugin_Host& plugin, const Plot_Options& options, const Drawing& 
     job_started = true;
     device->end_picture();
     result.rows_sent = progress.rows_sent();
+    result.progress_window = progress.window_view();
+    result.copies = options.plot_file ? options.copies : 1;
     device.reset();
     result.job_seconds = seconds_since(job_start);
     if (progress.write_failed())
@@ -354,7 +377,8 @@ void write_preview(const std::string& plot_file, const std::string& png_file, st
                                             " is empty: the drawing drew nothing, so the device sent nothing");
     korva_stream::Decoded_Job job;
     try {
-        job = korva_stream::decode_stream_file(plot_file);
+        // Every copy is the same job: the first one is the picture.
+        job = korva_stream::decode_stream_jobs_file(plot_file).front();
     } catch (const korva_stream::Stream_Error& stream) {
         throw Plot_Error(Kind::preview, "the plot file " + plot_file + " is not a valid command stream: " +
                                             stream.message() + " at byte " + std::to_string(stream.offset()));

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "plot_error.h"
+#include "progress.h"
 
 class MX_Plotter_Definition;
 
@@ -34,7 +35,11 @@ struct Plot_Options {
     std::string mode = "rgb";  // rgb, indexed, grey or mono
     int dpi = 360;
     int copies = 1;
-    std::string output;   // the plot file
+    std::string output;   // the plot file: the printer's port when plot_file is given
+    // What the plot settings name for a plot to the printer: a folder (ending in a separator),
+    // where the driver keeps its copies file, or nothing (the current folder). None: a plot to
+    // the file `output`, which the plot settings name (one copy).
+    std::optional<std::string> plot_file;
     std::vector<Custom_Item> items;
     std::string preview;  // a PNG file, or empty for none
     // The selected size's printable area instead of the catalog's, as a host sets it for a paper
@@ -51,6 +56,8 @@ struct Plot_Result {
     double job_seconds = 0;           // end_picture: the print job
     double preview_seconds = 0;
     std::uint32_t preview_width = 0, preview_height = 0;
+    int copies = 1;                     // copies sent: a plot to a file makes one
+    Spool_Window_View progress_window;  // the driver's progress window as it last showed
 };
 
 // The plug-in beside the program: <program folder>/../host/drivers/korva_TR4410_en_32_9.mqx.

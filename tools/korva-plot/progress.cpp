@@ -1,13 +1,39 @@
 // The progress and cancel object of korva-plot and its terminal display.
 #include "progress.h"
 
+#include <commctrl.h>
+
 #include <cstdio>
+#include <cwchar>
+#include <vector>
+
+#include "text.h"
 
 namespace korva_plot {
 
+namespace {
+// The plot whose job runs on this thread, for the window hook.
+thread_local Plot_Progress* watching = nullptr;
+
+bool has_class(HWND window, const wchar_t* name) {
+    wchar_t found[32] = {};
+    return GetClassNameW(window, found, 32) > 0 && std::wcscmp(found, name) == 0;
+}
+
+std::vector<HWND> bars_of(HWND window) {
+    std::vector<HWND> bars;
+    for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        if (has_class(child, PROGRESS_CLASSW)) bars.push_back(child);
+    return bars;
+}
+}  // namespace
+
 Plot_Progress::Plot_Progress(std::ostream* display) : m_display(display) {}
 
-Plot_Progress::~Plot_Progress() { finish(); }
+Plot_Progress::~Plot_Progress() {
+    finish();
+    watch_window(false);
+}
 
 int Plot_Progress::query(int request) {
     // The base class would keep every query; a plot asks millions of times, so only count.
@@ -17,6 +43,18 @@ int Plot_Progress::query(int request) {
     }
     if (request != Query_Cancelled) return 0;
     ++m_queries;
+    if (m_job) {
+        look_at_window();
+        // The rows bar counts the rows of the first copy, then, over a new range, the chunks of
+        // each further copy.
+        if (m_view.seen && !m_replaying) {
+            if (m_first_rows_range < 0)
+                m_first_rows_range = m_view.rows_range;
+            else if (m_view.rows_range != m_first_rows_range)
+                m_replaying = true;
+        }
+        if (!m_replaying) ++m_row_queries;
+    }
     // Reading the clock once per row is cheap; during drawing the device asks once per pixel.
     if (m_display && (m_job || (m_queries & 0xFFFF) == 0)) show(false);
     return 0;
@@ -27,6 +65,7 @@ void Plot_Progress::start_phase(const std::string& name) {
     m_job = name == "job";
     m_queries = 0;
     m_done = m_total = 0;
+    watch_window(m_job);
     show(true);
 }
 
@@ -37,6 +76,7 @@ void Plot_Progress::commands_done(std::size_t done, std::size_t total) {
 }
 
 void Plot_Progress::finish() {
+    watch_window(false);
     if (m_display && m_shown) {
         show(true);
         *m_display << '\n' << std::flush;
@@ -48,19 +88,78 @@ double Plot_Progress::elapsed_seconds() const {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - m_start).count();
 }
 
+LRESULT CALLBACK Plot_Progress::window_hook(int code, WPARAM wParam, LPARAM lParam) {
+    // The window's last look, just before it goes.
+    Plot_Progress* plot = watching;
+    if (!plot) return 0;
+    if (code == HCBT_DESTROYWND && reinterpret_cast<HWND>(wParam) == plot->m_window) {
+        plot->read_window(plot->m_window);
+        plot->m_window = nullptr;
+        plot->show(true);
+    }
+    return CallNextHookEx(plot->m_hook, code, wParam, lParam);
+}
+
+void Plot_Progress::watch_window(bool on) {
+    if (on && !m_hook) {
+        m_hook = SetWindowsHookExW(WH_CBT, window_hook, nullptr, GetCurrentThreadId());
+        watching = this;
+        m_window = nullptr;
+        m_view = Spool_Window_View();
+        m_row_queries = 0;
+        m_first_rows_range = -1;
+        m_replaying = false;
+    } else if (!on && m_hook) {
+        UnhookWindowsHookEx(m_hook);
+        m_hook = nullptr;
+        if (watching == this) watching = nullptr;
+    }
+}
+
+void Plot_Progress::look_at_window() {
+    if (!m_window || !IsWindow(m_window)) {
+        // The driver's window comes to the foreground when it opens.
+        HWND window = GetForegroundWindow();
+        m_window = window && has_class(window, WC_DIALOG) && !bars_of(window).empty() ? window : nullptr;
+    }
+    if (m_window) read_window(m_window);
+}
+
+void Plot_Progress::read_window(HWND window) {
+    const std::vector<HWND> bars = bars_of(window);
+    if (bars.empty()) return;
+    wchar_t caption[128] = {};
+    GetWindowTextW(window, caption, 128);
+    m_view.seen = true;
+    m_view.caption = caption;
+    // With two bars the copies bar is the first.
+    m_view.copies_bar = bars.size() > 1;
+    if (m_view.copies_bar) {
+        m_view.copies_position = static_cast<int>(SendMessageW(bars[0], PBM_GETPOS, 0, 0));
+        m_view.copies_range = static_cast<int>(SendMessageW(bars[0], PBM_GETRANGE, FALSE, 0));
+    }
+    m_view.rows_position = static_cast<int>(SendMessageW(bars.back(), PBM_GETPOS, 0, 0));
+    m_view.rows_range = static_cast<int>(SendMessageW(bars.back(), PBM_GETRANGE, FALSE, 0));
+}
+
 void Plot_Progress::show(bool force) {
     if (!m_display) return;
     const auto now = std::chrono::steady_clock::now();
     if (!force && now - m_last_shown < std::chrono::milliseconds(100)) return;
     m_last_shown = now;
-    char line[160];
-    if (m_job)
-        std::snprintf(line, sizeof line, "korva-plot: job, %ld rows sent, %.1f s", rows_sent(), elapsed_seconds());
-    else if (m_phase == "drawing" && m_total > 0)
+    char line[200];
+    if (m_job && m_view.seen) {
+        char copies[64] = "";
+        if (m_view.copies_bar)
+            std::snprintf(copies, sizeof copies, "copies %d of %d, ", m_view.copies_position, m_view.copies_range);
+        std::snprintf(line, sizeof line, "korva-plot: %s: %srows %d of %d, %.1f s", narrow(m_view.caption).c_str(),
+                      copies, m_view.rows_position, m_view.rows_range, elapsed_seconds());
+    } else if (m_phase == "drawing" && m_total > 0) {
         std::snprintf(line, sizeof line, "korva-plot: drawing, %zu of %zu commands, %.1f s", m_done, m_total,
                       elapsed_seconds());
-    else
+    } else {
         std::snprintf(line, sizeof line, "korva-plot: %s, %.1f s", m_phase.c_str(), elapsed_seconds());
+    }
     // Carriage return and a cleared rest of the line: the display stays on one line.
     *m_display << '\r' << line << "\x1b[K" << std::flush;
     m_shown = true;

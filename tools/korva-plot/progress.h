@@ -1,9 +1,11 @@
 // The progress and cancel object that korva-plot hands the device through the application
-// shoebox: it counts the device's cancel queries (one per row while the job runs), notes a failed
-// write, never cancels, and on a terminal shows what the plot is doing.
+// shoebox: it counts the device's cancel queries, notes a failed write, never cancels, and on a
+// terminal shows what the plot is doing; during the job it shows what the driver's own progress
+// window shows (its caption and bars), as a user of the host would see it.
 #pragma once
 
 #include <devmodel9.h>
+#include <windows.h>
 
 #include <chrono>
 #include <cstddef>
@@ -12,9 +14,18 @@
 
 namespace korva_plot {
 
+// What the driver's progress window shows.
+struct Spool_Window_View {
+    bool seen = false;
+    std::wstring caption;
+    bool copies_bar = false;
+    int copies_position = 0, copies_range = 0;
+    int rows_position = 0, rows_range = 0;
+};
+
 class Plot_Progress : public MX_Progress {
 public:
-    // With a display, every phase and, at most ten times a second, the count are shown on it.
+    // With a display, every phase and, at most ten times a second, the progress are shown on it.
     explicit Plot_Progress(std::ostream* display = nullptr);
     ~Plot_Progress() override;
 
@@ -28,23 +39,36 @@ public:
     void finish();
 
     long phase_cancel_queries() const noexcept { return m_queries; }
-    // The rows the job has converted: the device asks once before the job and once per row.
-    long rows_sent() const noexcept { return m_queries > 0 ? m_queries - 1 : 0; }
+    // The rows the job has converted: the device asks once before the job and once per row of
+    // the first copy (the further copies are sent chunk by chunk from the spool).
+    long rows_sent() const noexcept { return m_row_queries > 0 ? m_row_queries - 1 : 0; }
     bool write_failed() const noexcept { return m_write_failed; }
     double elapsed_seconds() const;
+    // The driver's progress window as it last showed, to its end.
+    const Spool_Window_View& window_view() const noexcept { return m_view; }
 
 private:
+    static LRESULT CALLBACK window_hook(int code, WPARAM wParam, LPARAM lParam);
+    void watch_window(bool on);
+    void look_at_window();
+    void read_window(HWND window);
     void show(bool force);
 
     std::ostream* m_display;
     std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
     std::chrono::steady_clock::time_point m_last_shown{};
     std::string m_phase;
-    bool m_job = false;  // the job's phase: one query per row
+    bool m_job = false;  // the job's phase: one query per row, then per replayed chunk
     long m_queries = 0;
+    long m_row_queries = 0;
+    int m_first_rows_range = -1;  // the rows bar's range while the first copy's rows go
+    bool m_replaying = false;
     std::size_t m_done = 0, m_total = 0;
     bool m_write_failed = false;
     bool m_shown = false;
+    HWND m_window = nullptr;
+    HHOOK m_hook = nullptr;
+    Spool_Window_View m_view;
 };
 
 }  // namespace korva_plot

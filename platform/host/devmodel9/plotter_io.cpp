@@ -11,6 +11,16 @@ std::wstring& default_port() {
     static std::wstring port;
     return port;
 }
+
+// A plot-file name without a file name (a folder, or a name that is all extension) is not a file
+// to plot into: the host plots to the printer and keeps only its files in that folder.
+bool names_a_file(const MX_String& name) {
+    const std::wstring& text = name.str();
+    const std::size_t separator = text.find_last_of(L"\\/:");
+    const std::wstring file = separator == std::wstring::npos ? text : text.substr(separator + 1);
+    const std::size_t dot = file.rfind(L'.');
+    return (dot == std::wstring::npos ? file.size() : dot) > 0;
+}
 }  // namespace
 
 MX_Plotter_IO::MX_Plotter_IO(MX_Smart_Pointer<MX_Error_Handler> handler) : m_handler(handler) {}
@@ -37,7 +47,7 @@ bool MX_Plotter_IO::open() {
         MX_Smart_Pointer<MX_Shoebox> shoebox = m_definition->get_shoebox();
         MX_Smart_Pointer<MX_Planvex_Shoebox> planvex =
             shoebox ? shoebox->get_planvex_shoebox() : MX_Smart_Pointer<MX_Planvex_Shoebox>();
-        if (planvex) path = planvex->get_plot_file_name();
+        if (planvex && names_a_file(planvex->get_plot_file_name())) path = planvex->get_plot_file_name();
     }
     if (path.empty()) {
         std::lock_guard<std::mutex> guard(port_lock);

@@ -184,8 +184,9 @@ private:
 };
 
 // The plotter output channel. open() writes to, in this order of preference: the path set with
-// set_output_path; the plot-file name of the application shoebox of the definition it serves;
-// the process-wide default port. With none of them (or a file that cannot be created) it answers
+// set_output_path; the plot-file name of the application shoebox of the definition it serves,
+// when it names a file (a name that is only a folder plots to the printer); the process-wide
+// default port (the printer). With none of them (or a file that cannot be created) it answers
 // false. Paths are Windows paths (mapped by the Windows stand-in).
 class DEVMODEL_API MX_Plotter_IO : public MX_Counted {
 public:

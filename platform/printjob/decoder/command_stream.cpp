@@ -257,9 +257,10 @@ void read_page_body(Reader& r, uint32_t& width, uint32_t& height, uint8_t* pictu
     }
 }
 
-// The whole stream; the picture's size when `picture` is null, else its rows too.
+// The whole stream; the picture's size when `picture` is null, else its rows too. With
+// `job_length`, the stream may go on after the job end, and the job's length is given there.
 void read_stream(const uint8_t* data, std::size_t size, Job_Values& values, uint32_t& width,
-                 uint32_t& height, uint8_t* picture) {
+                 uint32_t& height, uint8_t* picture, std::size_t* job_length = nullptr) {
     if (size >= 2 && (data[0] != esc || data[1] != job_start))
         fail("the stream does not begin with the job start ESC @", 0);
     Reader r(data, size);
@@ -294,6 +295,10 @@ void read_stream(const uint8_t* data, std::size_t size, Job_Values& values, uint
             fail("the job end counts " + std::to_string(c.value(0)) + " pages instead of " +
                      std::to_string(values.pages),
                  c.offset);
+        if (job_length) {
+            *job_length = r.pos();
+            return;
+        }
         if (!r.at_end()) fail("bytes after the job end", r.pos());
         return;
     }
@@ -323,13 +328,41 @@ Decoded_Job decode_stream(const std::vector<uint8_t>& stream) {
     return decode_stream(stream.data(), stream.size());
 }
 
-Decoded_Job decode_stream_file(const std::string& path) {
+namespace {
+std::vector<uint8_t> read_stream_file(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw std::runtime_error("cannot open the command stream file '" + path + "'");
     std::vector<uint8_t> stream((std::istreambuf_iterator<char>(in)),
                                 std::istreambuf_iterator<char>());
     if (in.bad()) throw std::runtime_error("cannot read the command stream file '" + path + "'");
-    return decode_stream(stream);
+    return stream;
+}
+}  // namespace
+
+Decoded_Job decode_stream_file(const std::string& path) { return decode_stream(read_stream_file(path)); }
+
+std::vector<Decoded_Job> decode_stream_jobs(const uint8_t* data, std::size_t size) {
+    if (!data && size > 0) fail("no data", 0);
+    std::vector<Decoded_Job> jobs;
+    std::size_t start = 0;
+    do {
+        std::size_t length = 0;
+        try {
+            Job_Values values;
+            uint32_t width = 0, height = 0;
+            read_stream(data + start, size - start, values, width, height, nullptr, &length);
+            jobs.push_back(decode_stream(data + start, length));
+        } catch (const Stream_Error& error) {
+            throw Stream_Error(error.message(), start + error.offset());
+        }
+        start += length;
+    } while (start < size);
+    return jobs;
+}
+
+std::vector<Decoded_Job> decode_stream_jobs_file(const std::string& path) {
+    const std::vector<uint8_t> stream = read_stream_file(path);
+    return decode_stream_jobs(stream.data(), stream.size());
 }
 
 }  // namespace korva_stream

@@ -78,5 +78,9 @@ Decoded_Job decode_stream(const uint8_t* data, std::size_t size);
 Decoded_Job decode_stream(const std::vector<uint8_t>& stream);
 // Reads the file whole; std::runtime_error when it cannot be read.
 Decoded_Job decode_stream_file(const std::string& path);
+// A stream of one or more jobs one after another, as the copies of a plot are sent; each job is
+// checked as decode_stream checks a stream. Error offsets count from the stream's start.
+std::vector<Decoded_Job> decode_stream_jobs(const uint8_t* data, std::size_t size);
+std::vector<Decoded_Job> decode_stream_jobs_file(const std::string& path);
 
 }  // namespace korva_stream

@@ -33,6 +33,43 @@ typedef LOGPALETTE* LPLOGPALETTE;
 #define PC_EXPLICIT 0x02
 #define PC_NOCOLLAPSE 0x04
 
+// A bitmap resource is a device-independent bitmap: this header, the colour table, then the rows
+// from the bottom up, each padded to four bytes.
+struct BITMAPINFOHEADER {
+    DWORD biSize;
+    LONG biWidth;
+    LONG biHeight;  // positive: the rows run from the bottom up
+    WORD biPlanes;
+    WORD biBitCount;
+    DWORD biCompression;
+    DWORD biSizeImage;
+    LONG biXPelsPerMeter;
+    LONG biYPelsPerMeter;
+    DWORD biClrUsed;
+    DWORD biClrImportant;
+};
+static_assert(sizeof(BITMAPINFOHEADER) == 40, "BITMAPINFOHEADER");
+
+struct RGBQUAD {
+    BYTE rgbBlue;
+    BYTE rgbGreen;
+    BYTE rgbRed;
+    BYTE rgbReserved;
+};
+
+#define BI_RGB 0
+
+// What GetObjectW tells of a bitmap.
+struct BITMAP {
+    LONG bmType;
+    LONG bmWidth;
+    LONG bmHeight;
+    LONG bmWidthBytes;
+    WORD bmPlanes;
+    WORD bmBitsPixel;
+    LPVOID bmBits;
+};
+
 // ExtTextOut options, background modes
 #define ETO_OPAQUE 0x0002
 #define ETO_CLIPPED 0x0004
@@ -84,6 +121,9 @@ WIN32_API HGDIOBJ WINAPI GetStockObject(int index);
 WIN32_API HGDIOBJ WINAPI SelectObject(HDC dc, HGDIOBJ object);
 WIN32_API BOOL WINAPI DeleteObject(HGDIOBJ object);
 WIN32_API DWORD WINAPI GetObjectType(HGDIOBJ object);
+// A bitmap's BITMAP (the only kind of object it describes here); answers the bytes written, 0
+// for anything else.
+WIN32_API int WINAPI GetObjectW(HGDIOBJ object, int size, LPVOID buffer);
 WIN32_API HBRUSH WINAPI CreateSolidBrush(COLORREF color);
 WIN32_API HBRUSH WINAPI GetSysColorBrush(int index);
 
@@ -112,4 +152,5 @@ WIN32_API UINT WINAPI GetNearestPaletteIndex(HPALETTE palette, COLORREF color);
 
 #define ExtTextOut ExtTextOutW
 #define TextOut TextOutW
+#define GetObject GetObjectW
 #define GetTextExtentPoint32 GetTextExtentPoint32W

@@ -4,6 +4,7 @@
 #include "gdi_internal.h"
 #include "window_internal.h"
 
+#include <cstring>
 #include <map>
 #include <utility>
 
@@ -259,6 +260,24 @@ DWORD WINAPI GetObjectType(HGDIOBJ object) {
     if (gdi_object* o = find_object(object)) return o->type;
     if (device_context* dc = find_dc(reinterpret_cast<HDC>(object))) return dc->memory ? OBJ_MEMDC : OBJ_DC;
     return 0;
+}
+
+int WINAPI GetObjectW(HGDIOBJ object, int size, LPVOID buffer) {
+    gdi_object* o = find_object(object);
+    if (!o || o->type != OBJ_BITMAP || !o->bits || o->size < sizeof(BITMAPINFOHEADER)) return 0;
+    if (!buffer) return static_cast<int>(sizeof(BITMAP));
+    if (size < static_cast<int>(sizeof(BITMAP))) return 0;
+    BITMAPINFOHEADER header;
+    std::memcpy(&header, o->bits, sizeof header);
+    BITMAP bitmap{};
+    bitmap.bmWidth = header.biWidth;
+    bitmap.bmHeight = header.biHeight < 0 ? -header.biHeight : header.biHeight;
+    bitmap.bmPlanes = header.biPlanes;
+    bitmap.bmBitsPixel = header.biBitCount;
+    // Rows of a bitmap object are padded to 16 bits.
+    bitmap.bmWidthBytes = (header.biWidth * header.biBitCount + 15) / 16 * 2;
+    std::memcpy(buffer, &bitmap, sizeof bitmap);
+    return static_cast<int>(sizeof bitmap);
 }
 
 HBRUSH WINAPI CreateSolidBrush(COLORREF color) {

@@ -168,10 +168,17 @@ void* own_symbol(void* dl, struct link_map* map, const char* name) {
 }
 
 std::string main_program_path() {
-    char buffer[PATH_MAX];
-    ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    if (length <= 0) return {};
-    return std::string(buffer, static_cast<size_t>(length));
+    // Windows names a module by its full path; an emulator may give the program's path as it was
+    // typed, which a later change of the current folder would make wrong: it is taken once.
+    static const std::string* const program = [] {
+        char buffer[PATH_MAX];
+        ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+        if (length <= 0) return new std::string();
+        auto* path = new std::string(buffer, static_cast<size_t>(length));
+        if ((*path)[0] != '/' && getcwd(buffer, sizeof buffer)) *path = std::string(buffer) + "/" + *path;
+        return path;
+    }();
+    return *program;
 }
 
 }  // namespace win32_internal

@@ -156,6 +156,16 @@ TEST_F(DevmodelPlotterIO, PlotWithoutFileNameGoesToTheDefaultPortOrFailsToOpen) 
     EXPECT_EQ(content(folder.file("port.prn")), "port");
 }
 
+TEST_F(DevmodelPlotterIO, PlotFileNameOfOnlyAFolderPlotsToTheDefaultPort) {
+    MX_Plotter_IO::set_default_port(folder.file("port.prn").wstring().c_str());
+    for (const std::wstring& name : {folder.file("").wstring(), folder.file(".prn").wstring()}) {
+        definition->get_shoebox()->get_planvex_shoebox()->set_plot_file_name(name.c_str());
+        ASSERT_TRUE(io->open());
+        EXPECT_EQ(io->opened_path(), folder.file("port.prn").wstring().c_str());
+        io->close();
+    }
+}
+
 TEST_F(DevmodelPlotterIO, ChannelWithoutDefinitionOrPathDoesNotOpen) {
     MX_Smart_Pointer<MX_Plotter_IO> bare(factory.MQ_Create_Plotter_IO(handler));
     EXPECT_FALSE(bare->open());

@@ -253,6 +253,25 @@ TEST(StreamDecoder, JobWithoutPageHasNoPicture) {
     EXPECT_TRUE(job.picture.rgb.empty());
 }
 
+TEST(StreamDecoder, JobsOneAfterAnotherDecodeEachAndAFaultCountsFromTheStreamStart) {
+    const std::vector<uint8_t> one = sample().bytes;
+    std::vector<uint8_t> three;
+    for (int i = 0; i < 3; ++i) three.insert(three.end(), one.begin(), one.end());
+    const auto jobs = korva_stream::decode_stream_jobs(three.data(), three.size());
+    ASSERT_EQ(jobs.size(), 3u);
+    for (const auto& job : jobs) EXPECT_EQ(job.picture.rgb, decode_stream(one).picture.rgb);
+    EXPECT_THROW(decode_stream(three), Stream_Error);  // one job and no more
+
+    // The third job cut short: the fault lies at the stream's end.
+    three.pop_back();
+    try {
+        korva_stream::decode_stream_jobs(three.data(), three.size());
+        FAIL();
+    } catch (const Stream_Error& e) {
+        EXPECT_EQ(e.offset(), three.size()) << e.what();
+    }
+}
+
 TEST(StreamDecoder, EmptyInputIsAnErrorAtByteZero) {
     try {
         decode_stream(nullptr, 0);

@@ -1,0 +1,596 @@
+// Copies at the end of the picture: the spool file and its chunks, the replay of the further
+// copies, the progress window with its templates and bars, and the spool's failures.
+#include <gtest/gtest.h>
+
+#include <commctrl.h>
+#include <command_stream.h>
+#include <win32_test.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "app.h"
+#include "copies_spool.h"
+#include "device_fixture.h"
+#include "device_state.h"
+#include "drawing_actions.h"
+#include "driver_install.h"
+#include "job_module_probe.h"
+#include "progress_window.h"
+#include "progress_windows.h"
+
+using namespace test_support;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::uint8_t> file_bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// What the progress window showed when it went.
+struct Bar_State {
+    bool present = false;
+    int x = 0, y = 0, low = 0, high = 0, position = 0;
+};
+
+struct Window_Snapshot {
+    int windows = 0;  // progress windows that went
+    int template_id = 0;
+    std::wstring caption, copies_text, page_text;
+    Bar_State copies_bar, rows_bar;
+};
+
+Window_Snapshot snapshot;
+HHOOK snapshot_hook = nullptr;
+
+Bar_State bar_state(HWND bar, HWND window) {
+    Bar_State state;
+    if (!bar) return state;
+    RECT bar_rect, window_rect;
+    GetWindowRect(bar, &bar_rect);
+    GetWindowRect(window, &window_rect);
+    PBRANGE range{};
+    SendMessageW(bar, PBM_GETRANGE, TRUE, reinterpret_cast<LPARAM>(&range));
+    return {true, bar_rect.left - window_rect.left, bar_rect.top - window_rect.top, range.iLow, range.iHigh,
+            static_cast<int>(SendMessageW(bar, PBM_GETPOS, 0, 0))};
+}
+
+// The template a window was made from: the logo's and the picture's places tell them apart.
+int template_of(HWND window) {
+    const struct {
+        int id;
+        const DIALOG_TEMPLATE& dialog;
+    } templates[] = {{IDD_SPOOL_STATUS_PRINTER, spool_status_printer_dialog},
+                     {IDD_SPOOL_STATUS_FILE, spool_status_file_dialog},
+                     {IDD_SPOOL_STATUS_NO_OUTPUT, spool_status_no_output_dialog}};
+    std::vector<LONG> lefts;
+    RECT window_rect;
+    GetWindowRect(window, &window_rect);
+    for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        if ((GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_BITMAP) {
+            RECT r;
+            GetWindowRect(child, &r);
+            lefts.push_back(r.left - window_rect.left);
+        }
+    for (const auto& t : templates) {
+        std::vector<LONG> expected;
+        for (std::size_t i = 0; i < t.dialog.item_count; ++i)
+            if ((t.dialog.items[i].style & SS_TYPEMASK) == SS_BITMAP) {
+                RECT r{t.dialog.items[i].x, 0, 0, 0};
+                MapDialogRect(window, &r);
+                expected.push_back(r.left);
+            }
+        if (expected == lefts) return t.id;
+    }
+    return 0;
+}
+
+std::wstring text_of(HWND window, int id) {
+    wchar_t text[128] = {};
+    GetDlgItemTextW(window, id, text, 128);
+    return text;
+}
+
+LRESULT CALLBACK note_window_end(int code, WPARAM wParam, LPARAM lParam) {
+    HWND window = reinterpret_cast<HWND>(wParam);
+    if (code == HCBT_DESTROYWND && window == device_state::progress_window) {
+        ++snapshot.windows;
+        wchar_t caption[128] = {};
+        GetWindowTextW(window, caption, 128);
+        snapshot.caption = caption;
+        snapshot.template_id = template_of(window);
+        snapshot.copies_text = text_of(window, IDC_COPIES_TEXT);
+        snapshot.page_text = text_of(window, IDC_PAGE_TEXT);
+        snapshot.copies_bar = bar_state(device_state::copies_bar, window);
+        snapshot.rows_bar = bar_state(device_state::rows_bar, window);
+    }
+    return CallNextHookEx(snapshot_hook, code, wParam, lParam);
+}
+
+// An output channel that notes the size of every write and can act at one of them.
+class Recording_Plotter_IO : public MX_Plotter_IO {
+public:
+    using MX_Plotter_IO::MX_Plotter_IO;
+    DWORD write(const void* data, DWORD count) override {
+        writes.push_back(count);
+        return MX_Plotter_IO::write(data, count);
+    }
+    std::vector<DWORD> writes;
+};
+
+// A progress object that can act when it is asked for the nth time whether the plot is cancelled
+// (counted from 0 from the start of the job).
+class Acting_Progress : public MX_Progress {
+public:
+    int query(int request) override {
+        if (request == Query_Cancelled && at_query && cancel_queries++ == act_at) at_query();
+        return MX_Progress::query(request);
+    }
+    int act_at = -1;
+    int cancel_queries = 0;
+    std::function<void()> at_query;
+};
+
+enum class Plot_File { folder, file, empty };
+
+class Copies : public testing::Test {
+public:
+    void SetUp() override {
+        snapshot = Window_Snapshot();
+        snapshot_hook = SetWindowsHookExW(WH_CBT, note_window_end, nullptr, 0);
+    }
+    void TearDown() override {
+        UnhookWindowsHookEx(snapshot_hook);
+        if (!old_folder.empty()) fs::current_path(old_folder);
+    }
+
+    // A page of `rows` rows of 8 pixels; the plot settings name the install folder, a file in it,
+    // or nothing (the spool then goes to the current folder, here the install folder); plots to
+    // the printer go to the default port.
+    void prepare(int rows, Plot_File plot_file) {
+        const float mm = 25.4f / 360.0f;
+        host.select(entry_rgb, at_360).area(L"A4_Sheet", 0.0f, 8.2f * mm, 0.0f, (rows + 0.2f) * mm);
+        std::wstring name = plot_file == Plot_File::folder ? install.wpath("") : plot_file == Plot_File::file ? install.wpath("out.plt") : L"";
+        if (plot_file == Plot_File::empty) {
+            old_folder = fs::current_path();
+            fs::current_path(install.dir());
+        }
+        host.plot_file(name.c_str()).progress(&progress);
+        MX_Plotter_IO::set_default_port(install.wpath("port.prn").c_str());
+        device = device_for(host);
+        device->establish_configuration();
+        ASSERT_EQ(device->raster_height, rows);
+        auto* io = new Recording_Plotter_IO(device->m_plotter_io->get_error_handler());
+        io->set_plotter_definition_io(device->m_plotter_io->plotter_definition());
+        device->m_plotter_io = io;
+        channel = io;
+        probe = std::make_unique<Job_Module_Probe>(std::wstring(device_state::job_module_folder) + L"K_RJOB12.DLL");
+        ASSERT_TRUE(probe->loaded());
+    }
+    void begin(int copies, bool draw = true) {
+        device->begin_picture(MX_Document_Info{L"test"});
+        if (draw) raster_plotter_clear_drawing_buffer(device.get());
+        device->copies = copies;
+        progress.cancel_queries = 0;
+    }
+    std::string spool_path() const { return install.path("korva.cpy"); }
+    void expect_spool_and_window_gone() const {
+        EXPECT_EQ(device_state::spool_file, nullptr);
+        EXPECT_EQ(device_state::chunk_sizes, nullptr);
+        EXPECT_EQ(device_state::progress_window, nullptr);
+    }
+    std::vector<std::uint8_t> port() const { return file_bytes(install.path("port.prn")); }
+
+    Driver_Install install;
+    fs::path old_folder;
+    Acting_Progress progress;
+    Host_Definition host;
+    std::unique_ptr<RASTER_Driver, Device_Delete> device;
+    Recording_Plotter_IO* channel = nullptr;
+    std::unique_ptr<Job_Module_Probe> probe;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Where the copies go, and what the window shows of them
+// ---------------------------------------------------------------------------------------------
+
+struct Output_Case {
+    const char* name;
+    int copies;
+    Plot_File plot_file;
+    bool draw;
+    int jobs_sent;  // whole jobs on the output
+    bool spooled;
+    int template_id;
+    const wchar_t* caption;
+};
+
+void PrintTo(const Output_Case& c, std::ostream* out) { *out << c.name; }
+
+class CopiesOutput : public Copies, public testing::WithParamInterface<Output_Case> {};
+
+TEST_P(CopiesOutput, SendsTheCopiesTheSettingsAllowAndShowsThem) {
+    const Output_Case& c = GetParam();
+    prepare(5, c.plot_file);
+    begin(c.copies, c.draw);
+    if (c.spooled) std::ofstream(spool_path()) << "the last job's spool";
+    device->end_picture();
+
+    EXPECT_EQ(probe->calls("InitJob"), 1);
+    const std::string output = c.plot_file == Plot_File::file ? install.path("out.plt") : install.path("port.prn");
+    if (c.jobs_sent == 0) {
+        EXPECT_EQ(fs::file_size(output), 0u);
+    } else {
+        const std::vector<std::uint8_t> bytes = file_bytes(output);
+        const auto jobs = korva_stream::decode_stream_jobs(bytes.data(), bytes.size());
+        ASSERT_EQ(jobs.size(), static_cast<std::size_t>(c.jobs_sent));
+        // Every copy is the first one to the byte.
+        const std::size_t one = bytes.size() / jobs.size();
+        for (std::size_t k = 1; k < jobs.size(); ++k)
+            EXPECT_TRUE(std::equal(bytes.begin(), bytes.begin() + one, bytes.begin() + k * one)) << "copy " << k + 1;
+    }
+    EXPECT_EQ(fs::exists(spool_path()), c.spooled);
+    if (c.spooled) {
+        // The spool holds one whole job, the last one's spool overwritten.
+        const std::vector<std::uint8_t> spool = file_bytes(spool_path());
+        EXPECT_EQ(korva_stream::decode_stream(spool).picture.height, 5u);
+    }
+
+    EXPECT_EQ(snapshot.windows, 1);
+    EXPECT_EQ(snapshot.template_id, c.template_id);
+    EXPECT_EQ(snapshot.caption, c.caption);
+    EXPECT_EQ(snapshot.rows_bar.x, 15);
+    if (c.copies >= 2 && c.plot_file != Plot_File::file) {
+        EXPECT_EQ(snapshot.copies_text, L"Number of Copies");
+        EXPECT_EQ(snapshot.page_text, L"Current Page");
+        ASSERT_TRUE(snapshot.copies_bar.present);
+        EXPECT_EQ(snapshot.copies_bar.y, 25);
+        EXPECT_EQ(snapshot.copies_bar.high, 100);
+        EXPECT_EQ(snapshot.rows_bar.y, 75);
+    } else {
+        EXPECT_EQ(snapshot.copies_text, L"Current Page");
+        EXPECT_EQ(snapshot.page_text, L"");
+        EXPECT_FALSE(snapshot.copies_bar.present);
+        EXPECT_EQ(snapshot.rows_bar.y, 25);
+        EXPECT_EQ(snapshot.rows_bar.high, 5);
+        EXPECT_EQ(snapshot.rows_bar.position, 5);
+    }
+    expect_spool_and_window_gone();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CopiesOutput,
+    testing::Values(
+        Output_Case{"ZeroCopies", 0, Plot_File::folder, true, 1, false, IDD_SPOOL_STATUS_PRINTER, L"Print Spool Status"},
+        Output_Case{"NegativeCopies", -2, Plot_File::folder, true, 1, false, IDD_SPOOL_STATUS_PRINTER, L"Print Spool Status"},
+        Output_Case{"OneCopy", 1, Plot_File::folder, true, 1, false, IDD_SPOOL_STATUS_PRINTER, L"Print Spool Status"},
+        Output_Case{"ThreeIntoAFolder", 3, Plot_File::folder, true, 3, true, IDD_SPOOL_STATUS_PRINTER,
+                    L"Print Spool Status (3 Copies)"},
+        Output_Case{"ThreeWithAFileName", 3, Plot_File::file, true, 1, false, IDD_SPOOL_STATUS_FILE, L"Print Spool Status"},
+        Output_Case{"TwoWithAnEmptyName", 2, Plot_File::empty, true, 2, true, IDD_SPOOL_STATUS_PRINTER,
+                    L"Print Spool Status (2 Copies)"},
+        Output_Case{"TwoWithoutDrawing", 2, Plot_File::folder, false, 0, true, IDD_SPOOL_STATUS_NO_OUTPUT,
+                    L"Print Spool Status (2 Copies)"}),
+    testing::PrintToStringParamName());
+
+TEST_F(Copies, WithAFileNameTheCopiesBecomeOne) {
+    prepare(3, Plot_File::file);
+    begin(3);
+    device->end_picture();
+    EXPECT_EQ(device->copies, 1);
+}
+
+TEST_F(Copies, EveryCopySentFillsBothBars) {
+    prepare(5, Plot_File::folder);
+    begin(3);
+    device->end_picture();
+    EXPECT_EQ(snapshot.copies_bar.position, 100);
+    // The replay counts the chunks of a copy, the last one included.
+    EXPECT_EQ(snapshot.rows_bar.high, device_state::chunk_count);
+    EXPECT_EQ(snapshot.rows_bar.position, snapshot.rows_bar.high);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The chunks
+// ---------------------------------------------------------------------------------------------
+
+TEST_F(Copies, FiveRowsMakeEightChunksThatEachReplayReadsInOrder) {
+    prepare(5, Plot_File::folder);
+    begin(2);
+    device->end_picture();
+    EXPECT_EQ(device_state::chunk_count, 7);
+    const std::vector<std::uint8_t> spool = file_bytes(spool_path());
+    // The replayed copy is written chunk by chunk, an empty write for each empty chunk; the
+    // writes before it are the job's own.
+    ASSERT_GE(channel->writes.size(), 8u);
+    const std::vector<DWORD> chunks(channel->writes.end() - 8, channel->writes.end());
+    EXPECT_EQ(chunks[1], 0u);
+    EXPECT_EQ(chunks[3], 0u);
+    EXPECT_EQ(chunks[5], 0u);
+    std::size_t at = 0;
+    std::vector<std::size_t> starts;
+    for (DWORD size : chunks) {
+        starts.push_back(at);
+        at += size;
+    }
+    EXPECT_EQ(at, spool.size());
+    // The job's start, the band of rows 0 and 1, of rows 2 and 3, of row 4, and the page and job
+    // ends begin their chunks.
+    auto command_at = [&](std::size_t offset) { return std::string(spool.begin() + offset, spool.begin() + offset + 3); };
+    EXPECT_EQ(command_at(starts[0]).substr(0, 2), "\x1b@");
+    EXPECT_EQ(command_at(starts[2]), "\x1b(B");
+    EXPECT_EQ(command_at(starts[4]), "\x1b(B");
+    EXPECT_EQ(command_at(starts[6]), "\x1b(B");
+    EXPECT_EQ(command_at(starts[7]), "\x1b(E");
+    EXPECT_GT(chunks[6], 0u);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Cancel
+// ---------------------------------------------------------------------------------------------
+
+TEST_F(Copies, CancelDuringAReplayEndsTheCopyWithItsLastChunkAndSendsNoMore) {
+    prepare(5, Plot_File::folder);
+    begin(3);
+    // The job asks once before it starts and once a row; the replay once a chunk: the query
+    // before chunk 4 of the second copy cancels.
+    progress.set_cancel_after(1 + 5 + 4);
+    device->end_picture();
+    const std::vector<std::uint8_t> spool = file_bytes(spool_path());
+    const std::vector<std::uint8_t> out = port();
+    const std::size_t chunk0_to_3 = channel->writes[channel->writes.size() - 5] + channel->writes[channel->writes.size() - 4] +
+                                    channel->writes[channel->writes.size() - 3] + channel->writes[channel->writes.size() - 2];
+    const std::size_t last_chunk = channel->writes.back();
+    ASSERT_EQ(out.size(), spool.size() + chunk0_to_3 + last_chunk);
+    EXPECT_TRUE(std::equal(spool.begin(), spool.end(), out.begin()));
+    EXPECT_TRUE(std::equal(spool.begin(), spool.begin() + chunk0_to_3, out.begin() + spool.size()));
+    // The last chunk, read from where it begins in the file: the page and the job end.
+    EXPECT_TRUE(std::equal(spool.end() - last_chunk, spool.end(), out.end() - last_chunk));
+    EXPECT_EQ(out[out.size() - last_chunk + 2], 'E');
+    EXPECT_EQ(snapshot.windows, 1);
+    EXPECT_LT(snapshot.copies_bar.position, 100);
+    EXPECT_EQ(device_state::progress_window, nullptr);
+}
+
+TEST_F(Copies, CancelBeforeAReplayedCopyBeginsSendsNothingOfIt) {
+    prepare(5, Plot_File::folder);
+    begin(3);
+    progress.set_cancel_after(1 + 5);  // the query before the second copy's first chunk
+    device->end_picture();
+    EXPECT_EQ(port(), file_bytes(spool_path()));
+    EXPECT_EQ(snapshot.windows, 1);
+}
+
+TEST_F(Copies, CancelDuringTheRowsSendsOneCopyAndKeepsWhatWasSpooled) {
+    prepare(5, Plot_File::folder);
+    begin(3);
+    progress.set_cancel_after(1 + 2);
+    device->end_picture();
+    EXPECT_EQ(device->copies, 1);
+    EXPECT_EQ(port(), file_bytes(spool_path()));
+    EXPECT_EQ(snapshot.windows, 1);
+}
+
+TEST_F(Copies, ShortWriteDropsTheReplayedCopiesAndTheBarDoesNotClaimThem) {
+    prepare(5, Plot_File::folder);
+    begin(3);
+    devmodel9_test::short_io_write(1);
+    device->end_picture();
+    devmodel9_test::clear_switches();
+    EXPECT_EQ(progress.failure_reports(), 1);
+    EXPECT_EQ(fs::file_size(install.path("port.prn")), channel->bytes_written());
+    EXPECT_LT(channel->bytes_written(), fs::file_size(spool_path()));
+    EXPECT_LT(snapshot.copies_bar.position, 100);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The spool's failures: each copy that goes out goes out whole, and the job's error tells how
+// many of them went out
+// ---------------------------------------------------------------------------------------------
+
+struct Failure_Case {
+    const char* name;
+    device_state::Spool_Failure failure;
+    std::function<void(Copies&)> arrange;
+};
+
+void PrintTo(const Failure_Case& c, std::ostream* out) { *out << c.name; }
+
+class CopiesSpoolFailure : public Copies, public testing::WithParamInterface<Failure_Case> {
+public:
+    void act_at_query(int query, std::function<void()> action) {
+        progress.act_at = query;
+        progress.at_query = std::move(action);
+    }
+};
+
+TEST_P(CopiesSpoolFailure, SendsOnlyWholeCopiesAndEndsWithAnErrorCountingThem) {
+    prepare(5, Plot_File::folder);
+    begin(3);
+    GetParam().arrange(*this);
+    std::wstring detail;
+    try {
+        device->end_picture();
+        ADD_FAILURE() << "no error";
+    } catch (const MX_Error& error) {
+        EXPECT_EQ(error.message_number(), 104);
+        EXPECT_STREQ(error.text1(), L"RASTER_Driver::end_picture");
+        detail = error.text2();
+    }
+    mx_test::fail_allocation(0);
+    wchar_t expected[160];
+    std::swprintf(expected, 160, spool_failure_text(GetParam().failure), 1, 3);
+    EXPECT_EQ(detail, expected);
+    EXPECT_EQ(probe->calls("InitJob"), 1);
+    const std::vector<std::uint8_t> out = port();
+    EXPECT_EQ(korva_stream::decode_stream(out).picture.height, 5u);  // one whole job, nothing more
+    EXPECT_NE(snapshot.copies_bar.position, 100);
+    EXPECT_EQ(device->progress_object, nullptr);
+    EXPECT_EQ(device->page_image.image(), nullptr);
+    EXPECT_FALSE(device->m_plotter_io->is_open());
+    expect_spool_and_window_gone();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, CopiesSpoolFailure,
+    testing::Values(
+        Failure_Case{"Create", device_state::Spool_Failure::create,
+                     [](Copies& t) { fs::create_directory(t.spool_path()); }},
+        Failure_Case{"Write", device_state::Spool_Failure::write,
+                     [](Copies& t) { fs::create_symlink("/dev/full", t.spool_path()); }},
+        // The file goes while the job's last row is sent.
+        Failure_Case{"Reopen", device_state::Spool_Failure::reopen,
+                     [](Copies& t) {
+                         static_cast<CopiesSpoolFailure&>(t).act_at_query(5, [&t] { fs::remove(t.spool_path()); });
+                     }},
+        // The file is cut short when the second copy's first chunk is due.
+        Failure_Case{"Read", device_state::Spool_Failure::read,
+                     [](Copies& t) {
+                         static_cast<CopiesSpoolFailure&>(t).act_at_query(6, [&t] { fs::resize_file(t.spool_path(), 0); });
+                     }},
+        // The chunk list is the job's first storage from the host.
+        Failure_Case{"NoChunkList", device_state::Spool_Failure::memory, [](Copies&) { mx_test::fail_allocation(1); }},
+        // The replay buffer its third, after the band buffer.
+        Failure_Case{"NoReplayBuffer", device_state::Spool_Failure::memory,
+                     [](Copies&) { mx_test::fail_allocation(3); }}),
+    testing::PrintToStringParamName());
+
+TEST_F(Copies, FailureThatLeavesTheFileTellsNothingOfCopiesItCouldNotSend) {
+    prepare(5, Plot_File::folder);
+    fs::create_directory(spool_path());
+    begin(3);
+    EXPECT_THROW(device->end_picture(), MX_Error);
+    // The window never announced three copies.
+    EXPECT_EQ(snapshot.caption, L"Print Spool Status");
+    EXPECT_FALSE(snapshot.copies_bar.present);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The window's bars and parts
+// ---------------------------------------------------------------------------------------------
+
+struct Bars_Case {
+    const char* name;
+    std::int32_t copies_range, rows_range;
+    int copies_high, rows_high;
+};
+
+void PrintTo(const Bars_Case& c, std::ostream* out) { *out << c.name; }
+
+class ProgressBars : public testing::TestWithParam<Bars_Case> {};
+
+TEST_P(ProgressBars, RangesAreSixteenBitBoundsAndTheCopiesBarComesFirst) {
+    device_state::progress_module = get_resource_module();
+    device_state::copies_bar_range = GetParam().copies_range;
+    device_state::rows_bar_range = GetParam().rows_range;
+    HWND window = CreateDialogParamW(device_state::progress_module, MAKEINTRESOURCEW(IDD_SPOOL_STATUS_PRINTER), nullptr,
+                                     spool_status_dialog_proc, 0);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(device_state::progress_window, window);
+    const Bar_State copies = bar_state(device_state::copies_bar, window);
+    const Bar_State rows = bar_state(device_state::rows_bar, window);
+    EXPECT_EQ(copies.present, GetParam().copies_range != 0);
+    if (copies.present) {
+        EXPECT_EQ(copies.high, GetParam().copies_high);
+        EXPECT_EQ(copies.y, 25);
+    }
+    EXPECT_EQ(rows.high, GetParam().rows_high);
+    EXPECT_EQ(rows.y, copies.present ? 75 : 25);
+    RECT r;
+    GetWindowRect(device_state::rows_bar, &r);
+    EXPECT_EQ(r.right - r.left, 300);
+    EXPECT_EQ(r.bottom - r.top, 20);
+    DestroyWindow(window);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ranges, ProgressBars,
+                         testing::Values(Bars_Case{"RowsOnly", 0, 480, 0, 480}, Bars_Case{"Both", 100, 480, 100, 480},
+                                         Bars_Case{"RowsAboveSixteenBits", 0, 70000, 0, 70000 - 65536},
+                                         Bars_Case{"RowsOfExactlySixteenBits", 100, 65536, 100, 0}),
+                         testing::PrintToStringParamName());
+
+TEST(ProgressWindow, FullBarsStayFullInsteadOfStartingOver) {
+    device_state::progress_module = get_resource_module();
+    Spool_Progress window;
+    window.open(2, 3, false, true);
+    ASSERT_NE(device_state::rows_bar, nullptr);
+    for (int i = 0; i < 10; ++i) window.advance();
+    EXPECT_EQ(SendMessageW(device_state::rows_bar, PBM_GETPOS, 0, 0), 3);
+    window.end();
+    EXPECT_EQ(device_state::progress_window, nullptr);
+    EXPECT_TRUE(win32_test::top_level_windows().empty());
+}
+
+struct Picture_Case {
+    const char* name;
+    int id;
+    int width, height;
+};
+
+void PrintTo(const Picture_Case& c, std::ostream* out) { *out << c.name; }
+
+class ProgressPictures : public testing::TestWithParam<Picture_Case> {};
+
+TEST_P(ProgressPictures, BitmapHasItsSizeAndMoreThanOneColour) {
+    HBITMAP bitmap = LoadBitmapW(get_resource_module(), MAKEINTRESOURCEW(GetParam().id));
+    ASSERT_NE(bitmap, nullptr);
+    BITMAP info{};
+    ASSERT_EQ(GetObjectW(bitmap, sizeof info, &info), static_cast<int>(sizeof info));
+    EXPECT_EQ(info.bmWidth, GetParam().width);
+    EXPECT_EQ(info.bmHeight, GetParam().height);
+    DeleteObject(bitmap);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bitmaps, ProgressPictures,
+                         testing::Values(Picture_Case{"Logo", IDB_LOGO, 112, 24},
+                                         Picture_Case{"Printer", IDB_PRINTER, 74, 80},
+                                         Picture_Case{"Folders", IDB_FOLDERS, 74, 80},
+                                         Picture_Case{"Warning", IDB_WARNING, 79, 79}),
+                         testing::PrintToStringParamName());
+
+TEST(ProgressPictures, EachPictureDrawsOnItsFace) {
+    using namespace progress_pictures;
+    for (const auto& [bytes, size] : {std::pair(logo_bitmap.data(), logo_bitmap.size()),
+                                      std::pair(printer_bitmap.data(), printer_bitmap.size()),
+                                      std::pair(folders_bitmap.data(), folders_bitmap.size()),
+                                      std::pair(warning_bitmap.data(), warning_bitmap.size())}) {
+        // Pixels of another colour than the face (colour 0, which the rows' padding has too).
+        std::size_t drawn = 0;
+        for (std::size_t i = header_bytes; i < size; ++i) drawn += (bytes[i] >> 4 != face) + ((bytes[i] & 15) != face);
+        EXPECT_GT(drawn, size / 4);
+    }
+}
+
+TEST(SpoolPath, FolderOfThePlotFileNameOrTheCurrentFolder) {
+    const struct {
+        const wchar_t* plot_file;
+        const wchar_t* spool;
+        bool file_name;
+    } cases[] = {
+        {L"C:\\plots\\", L"C:\\plots\\korva.cpy", false},
+        {L"C:\\plots\\out.plt", L"C:\\plots\\korva.cpy", true},
+        {L"", L"korva.cpy", false},
+        {L"out", L"korva.cpy", true},
+        {L"/tmp/plots/", L"/tmp/plots/korva.cpy", false},
+    };
+    for (const auto& c : cases) {
+        const Plot_File_Parts parts = split_plot_file_name(c.plot_file);
+        EXPECT_EQ(spool_path_of(parts), c.spool) << c.plot_file;
+        EXPECT_EQ(!parts.name.empty(), c.file_name) << c.plot_file;
+    }
+    // A name longer than any fixed buffer splits whole.
+    const std::wstring long_folder = L"C:\\" + std::wstring(600, L'f') + L"\\";
+    EXPECT_EQ(spool_path_of(split_plot_file_name(long_folder.c_str())), long_folder + L"korva.cpy");
+}
+
+}  // namespace

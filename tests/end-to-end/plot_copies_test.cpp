@@ -1,0 +1,166 @@
+// korva-plot's copies through the built plug-in, in-process: a plot to the printer sends every
+// copy from one run of the print-job module, a plot to a file makes one, and the terminal display
+// follows the driver's progress window to its end.
+#include <gtest/gtest.h>
+
+#include <command_stream.h>
+#include <windows.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "command_line.h"
+#include "driver_install.h"
+#include "job_module_probe.h"
+#include "plot.h"
+
+namespace fs = std::filesystem;
+using namespace korva_plot;
+using test_support::Driver_Install;
+
+namespace {
+
+const std::string built_plugin = test_support::built_drivers_dir() + "/korva_TR4410_en_32_9.mqx";
+
+constexpr char drawing[] = R"(clear
+color 255 0 0
+polygon 2 2 12 2 12 8 2 8
+color 0 0 255
+line 1.5 1.5 28 18 0.5
+)";
+
+std::vector<std::uint8_t> file_bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The print-job module that the driver loads: the drv folder beside this program.
+std::wstring job_module_path() {
+    std::wstring program(4096, L'\0');
+    program.resize(GetModuleFileNameW(nullptr, &program[0], static_cast<DWORD>(program.size())));
+    return (fs::path(program).parent_path() / "drv" / "K_RJOB12.DLL").wstring();
+}
+
+class PlotCopies : public testing::Test {
+protected:
+    Plot_Options small_plot(int copies) {
+        folder.write_file("drawing.kpd", drawing);
+        Plot_Options options;
+        options.driver = built_plugin;
+        options.drawing = folder.path("drawing.kpd");
+        options.paper = "A4_Sheet";
+        options.output = output;
+        options.copies = copies;
+        options.area = Area_mm{0, 30, 0, 20};
+        options.progress_display = &display;
+        return options;
+    }
+    // The display's last state: what follows its last carriage return.
+    std::string last_shown() const {
+        const std::string shown = display.str();
+        return shown.substr(shown.rfind('\r') + 1);
+    }
+
+    Driver_Install folder;
+    const std::string output = folder.path("port.prn");
+    const std::string spool = folder.path("korva.cpy");
+    std::ostringstream display;
+    test_support::Job_Module_Probe probe{job_module_path()};
+};
+
+TEST_F(PlotCopies, ThreeToThePrinterAreThreeIdenticalJobsFromOneRunOfTheModule) {
+    ASSERT_TRUE(probe.loaded());
+    Plot_Options options = small_plot(3);
+    options.plot_file = folder.dir() + "/";
+    const Plot_Result result = plot(options);
+
+    EXPECT_EQ(probe.calls("InitJob"), 1);
+    EXPECT_EQ(probe.calls("DestroyJob"), 1);
+    const std::vector<std::uint8_t> bytes = file_bytes(output);
+    const auto jobs = korva_stream::decode_stream_jobs(bytes.data(), bytes.size());
+    ASSERT_EQ(jobs.size(), 3u);
+    ASSERT_GT(jobs[0].picture.height, 0u);
+    EXPECT_EQ(jobs[1].picture.rgb, jobs[0].picture.rgb);
+    EXPECT_EQ(jobs[2].picture.rgb, jobs[0].picture.rgb);
+    // The copies file holds the first copy, byte for byte.
+    const std::vector<std::uint8_t> spooled = file_bytes(spool);
+    ASSERT_EQ(bytes.size(), 3 * spooled.size());
+    for (std::size_t k = 0; k < 3; ++k)
+        EXPECT_TRUE(std::equal(spooled.begin(), spooled.end(), bytes.begin() + k * spooled.size())) << "copy " << k + 1;
+
+    EXPECT_EQ(result.copies, 3);
+    EXPECT_EQ(result.rows_sent, static_cast<long>(jobs[0].picture.height));
+    // The bars end at their ranges, and the display says so.
+    const Spool_Window_View& window = result.progress_window;
+    EXPECT_EQ(window.caption, L"Print Spool Status (3 Copies)");
+    ASSERT_TRUE(window.copies_bar);
+    EXPECT_EQ(window.copies_position, 100);
+    EXPECT_EQ(window.copies_range, 100);
+    EXPECT_GT(window.rows_range, 0);
+    EXPECT_EQ(window.rows_position, window.rows_range);
+    EXPECT_EQ(last_shown().rfind("korva-plot: Print Spool Status (3 Copies): copies 100 of 100, rows " +
+                                     std::to_string(window.rows_range) + " of " + std::to_string(window.rows_range),
+                                 0),
+              0u)
+        << last_shown();
+}
+
+TEST_F(PlotCopies, ToAFileMakesOneCopyWhateverTheCopies) {
+    ASSERT_TRUE(probe.loaded());
+    const Plot_Result result = plot(small_plot(3));
+    const std::vector<std::uint8_t> bytes = file_bytes(output);
+    EXPECT_EQ(korva_stream::decode_stream_jobs(bytes.data(), bytes.size()).size(), 1u);
+    EXPECT_FALSE(fs::exists(spool));
+    EXPECT_EQ(result.copies, 1);
+    const Spool_Window_View& window = result.progress_window;
+    EXPECT_EQ(window.caption, L"Print Spool Status");
+    EXPECT_FALSE(window.copies_bar);
+    EXPECT_EQ(window.rows_range, result.rows_sent);
+    EXPECT_EQ(window.rows_position, window.rows_range);
+    EXPECT_EQ(last_shown().rfind("korva-plot: Print Spool Status: rows " + std::to_string(result.rows_sent) + " of " +
+                                     std::to_string(result.rows_sent),
+                                 0),
+              0u)
+        << last_shown();
+}
+
+TEST_F(PlotCopies, OneCopyToThePrinterIsOneJobWithoutACopiesFile) {
+    Plot_Options options = small_plot(1);
+    options.plot_file = folder.dir() + "/";
+    plot(options);
+    const std::vector<std::uint8_t> bytes = file_bytes(output);
+    EXPECT_EQ(korva_stream::decode_stream_jobs(bytes.data(), bytes.size()).size(), 1u);
+    EXPECT_FALSE(fs::exists(spool));
+}
+
+TEST_F(PlotCopies, CommandLineSendsCopiesToThePrinterAndPreviewsTheirPicture) {
+    folder.write_file("drawing.kpd", drawing);
+    std::ostringstream out, err;
+    const std::string preview = folder.path("copies.png");
+    const int status = run_command_line({"--driver", built_plugin, "--paper", "A4_Sheet", "--output", output,
+                                         "--plot-file", folder.dir() + "/", "--copies", "2", "--preview", preview,
+                                         folder.path("drawing.kpd")},
+                                        out, err);
+    ASSERT_EQ(status, exit_ok) << err.str();
+    EXPECT_NE(out.str().find(", 2 copies\n"), std::string::npos) << out.str();
+    EXPECT_TRUE(fs::exists(preview));
+    const std::vector<std::uint8_t> bytes = file_bytes(output);
+    EXPECT_EQ(korva_stream::decode_stream_jobs(bytes.data(), bytes.size()).size(), 2u);
+}
+
+TEST_F(PlotCopies, PlotFileWithAFileNameIsAUsageError) {
+    folder.write_file("drawing.kpd", drawing);
+    std::ostringstream out, err;
+    EXPECT_EQ(run_command_line({"--paper", "A4_Sheet", "--output", output, "--plot-file", folder.path("out.plt"),
+                                "--copies", "2", folder.path("drawing.kpd")},
+                               out, err),
+              exit_usage);
+    EXPECT_NE(err.str().find("--plot-file names a folder"), std::string::npos) << err.str();
+    EXPECT_FALSE(fs::exists(output));
+}
+
+}  // namespace
