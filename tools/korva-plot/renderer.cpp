@@ -138,6 +138,9 @@ int nearest_palette_index(const MX_Palette& palette, unsigned char red, unsigned
 
 void render_drawing(MX_Renderer_Data& device, const Drawing& drawing, const Render_Settings& settings,
                     const Render_Progress& progress) {
+    // What the host knows of the device: above 600 dpi its dots are squares of 4 x 4 pixels
+    // (docs/drawing-format.md), so the fillers need not send a dot for every covered pixel.
+    device.set_dot_extent(settings.dpi > 600 ? 4 : 1);
     Renderer renderer(device, settings);
     const std::size_t total = drawing.commands.size();
     for (std::size_t i = 0; i < total; ++i) {
