@@ -42,7 +42,7 @@ KVI_API KviImage* kvi_image_construct(void* storage, int width, int height,
     const std::uint64_t stride = kvi::row_stride(width, space->bits);
     image->stride = static_cast<std::size_t>(stride);
     // The row stride fits in 64 bits for any int width, and so does stride x height.
-    if (!image->pixels.allocate(stride * static_cast<std::uint64_t>(height))) {
+    if (!image->pixels.allocate(stride * static_cast<std::uint64_t>(height), static_cast<std::size_t>(height))) {
         image->~KviImage();
         return nullptr;
     }

@@ -29,7 +29,8 @@ std::uint64_t row_stride(int width, int bits);
 
 // The pixels of an image. Small images come zeroed from the heap; large ones are an anonymous
 // mapping with huge pages, zero on first touch, so that a new page image costs nothing until
-// it is drawn into.
+// it is drawn into. A mark per row says whether anything may have written it: rows never written
+// are read as zero without touching their memory, which reading would also make the kernel give.
 class PixelStorage {
 public:
     PixelStorage() = default;
@@ -37,15 +38,20 @@ public:
     PixelStorage& operator=(const PixelStorage&) = delete;
     ~PixelStorage();
 
-    // Zeroed storage of the given size; false when it cannot be had.
-    bool allocate(std::uint64_t bytes);
-    // Zero again. A mapping gives its pages back, so untouched pages stay untouched.
+    // Zeroed storage of the given size in `rows` rows, none marked; false when it cannot be had.
+    bool allocate(std::uint64_t bytes, std::size_t rows);
+    // Zero again, no row marked. A mapping gives its pages back, so untouched pages stay
+    // untouched.
     void zero();
     std::uint8_t* data() const { return m_data; }
+    // One byte per row, non-zero when the row may hold a pixel other than zero.
+    std::uint8_t* row_marks() const { return m_marks; }
 
 private:
     std::uint8_t* m_data = nullptr;
     std::size_t m_bytes = 0;
+    std::uint8_t* m_marks = nullptr;
+    std::size_t m_rows = 0;
     bool m_mapped = false;
 };
 
@@ -87,6 +93,7 @@ struct KviImage {
 // check also refuses a write of another depth.
 struct KviWriteAccess {
     std::uint8_t* pixels;
+    std::uint8_t* row_marks;
     std::size_t stride;
     std::uint32_t width1;
     std::uint32_t width8;

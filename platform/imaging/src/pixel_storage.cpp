@@ -36,13 +36,14 @@ std::uint64_t row_stride(int width, int bits) {
 }
 
 PixelStorage::~PixelStorage() {
+    std::free(m_marks);
     if (m_mapped)
         munmap(m_data, m_bytes);
     else
         std::free(m_data);
 }
 
-bool PixelStorage::allocate(std::uint64_t bytes) {
+bool PixelStorage::allocate(std::uint64_t bytes, std::size_t rows) {
     // Pointer arithmetic over the block must stay defined, and a block larger than the machine's
     // memory would only end in the out-of-memory killer once drawn into.
     if (bytes == 0 ||
@@ -50,6 +51,9 @@ bool PixelStorage::allocate(std::uint64_t bytes) {
         bytes > physical_memory())
         return false;
     const auto size = static_cast<std::size_t>(bytes);
+    m_marks = static_cast<std::uint8_t*>(std::calloc(rows, 1));
+    if (!m_marks) return false;
+    m_rows = rows;
     if (bytes < mapping_threshold) {
         m_data = static_cast<std::uint8_t*>(std::calloc(size, 1));
         m_bytes = m_data ? size : 0;
@@ -66,6 +70,7 @@ bool PixelStorage::allocate(std::uint64_t bytes) {
 
 void PixelStorage::zero() {
     if (!m_data) return;
+    std::memset(m_marks, 0, m_rows);
     // Dropping the pages of a private anonymous mapping makes them read zero on the next touch.
     if (m_mapped && madvise(m_data, m_bytes, MADV_DONTNEED) == 0) return;
     std::memset(m_data, 0, m_bytes);

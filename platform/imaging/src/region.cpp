@@ -60,6 +60,7 @@ KVI_API bool kvi_paste(KviImage* destination, const KviRegion* source, int x, in
     for (long long r = r0; r < r1; ++r) {
         const std::uint8_t* in = row_of(from, source->y + r);
         std::uint8_t* out = row_of(*destination, y + r);
+        destination->pixels.row_marks()[y + r] = 1;
         const long long sx = source->x + c0;
         const long long dx = x + c0;
         const long long n = c1 - c0;
@@ -90,9 +91,12 @@ KVI_API bool kvi_region_read_row(KviRegion* region, KviRowDescriptor* descriptor
     const KviImage& image = *region->image;
     const std::size_t length = row_bytes(region->width, image.bits);
     if (length > descriptor->capacity) return false;
-    const std::uint8_t* in = row_of(image, region->y + region->next_row);
+    const long long y = region->y + region->next_row;
+    const std::uint8_t* in = row_of(image, y);
     std::uint8_t* out = descriptor->bytes;
-    if (image.bits == 32) {
+    if (!image.pixels.row_marks()[y]) {
+        std::memset(out, 0, length);
+    } else if (image.bits == 32) {
         std::memcpy(out, in + static_cast<std::size_t>(region->x) * 4, length);
     } else if (image.bits == 8) {
         std::memcpy(out, in + region->x, length);
