@@ -3,6 +3,7 @@
 #include "print_job.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 
 #include "color_storage.h"
@@ -189,19 +190,36 @@ bool extract_band_row(Row_Reader& reader, int n, int depth, int grey, std::uint8
 
     std::uint8_t* out = destination;
     for (int i = 0; i < margin; ++i) put_pixel(out, 255, 255, 255);
-    for (int k = 0; k < pixels; ++k) {
-        if (depth == 24) {
-            std::uint8_t red = row[4 * k], green = row[4 * k + 1], blue = row[4 * k + 2];
-            exchange_black_white(red, green, blue);
-            if (grey && !(red == green && green == blue)) red = green = blue = grey_of(red, green, blue);
-            put_pixel(out, red, green, blue);
-        } else if (depth == 8) {
-            const Color_Table_Entry& printed = device_state::color_table[row[k]];
-            put_pixel(out, static_cast<std::uint8_t>(printed.red), static_cast<std::uint8_t>(printed.green),
-                      static_cast<std::uint8_t>(printed.blue));
-        } else {
-            const bool black = (row[k / 8] >> (7 - (k % 8))) & 1;
-            put_pixel(out, black ? 0 : 255, black ? 0 : 255, black ? 0 : 255);
+    if (depth == 24 && !grey) {
+        // Whole pixels at a time: the three colour bytes as they are but black and white exchanged,
+        // and 0 in the fourth.
+        for (int k = 0; k < pixels; ++k) {
+            std::uint32_t pixel;
+            std::memcpy(&pixel, row + 4 * static_cast<std::size_t>(k), 4);
+            pixel = exchange_black_white(pixel & 0x00FFFFFFu);
+            std::memcpy(out + 4 * static_cast<std::size_t>(k), &pixel, 4);
+        }
+        out += 4 * static_cast<std::size_t>(pixels);
+    } else if (depth == 8) {
+        std::uint32_t printed[256];
+        for (int i = 0; i < 256; ++i) {
+            const Color_Table_Entry& entry = device_state::color_table[i];
+            printed[i] = static_cast<std::uint8_t>(entry.red) | static_cast<std::uint32_t>(static_cast<std::uint8_t>(entry.green)) << 8 |
+                         static_cast<std::uint32_t>(static_cast<std::uint8_t>(entry.blue)) << 16;
+        }
+        for (int k = 0; k < pixels; ++k) std::memcpy(out + 4 * static_cast<std::size_t>(k), &printed[row[k]], 4);
+        out += 4 * static_cast<std::size_t>(pixels);
+    } else {
+        for (int k = 0; k < pixels; ++k) {
+            if (depth == 24) {
+                std::uint8_t red = row[4 * k], green = row[4 * k + 1], blue = row[4 * k + 2];
+                exchange_black_white(red, green, blue);
+                if (!(red == green && green == blue)) red = green = blue = grey_of(red, green, blue);
+                put_pixel(out, red, green, blue);
+            } else {
+                const bool black = (row[k / 8] >> (7 - (k % 8))) & 1;
+                put_pixel(out, black ? 0 : 255, black ? 0 : 255, black ? 0 : 255);
+            }
         }
     }
     for (int i = 0; i < margin; ++i) put_pixel(out, 255, 255, 255);
