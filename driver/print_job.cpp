@@ -196,7 +196,10 @@ bool extract_band_row(Row_Reader& reader, int n, int depth, int grey, std::uint8
         for (int k = 0; k < pixels; ++k) {
             std::uint32_t pixel;
             std::memcpy(&pixel, row + 4 * static_cast<std::size_t>(k), 4);
-            pixel = exchange_black_white(pixel & 0x00FFFFFFu);
+            pixel &= 0x00FFFFFFu;
+            // Black and white both turn into the other by flipping every colour bit.
+            const std::uint32_t flip = (pixel == 0) | (pixel == 0x00FFFFFFu);
+            pixel ^= (0u - flip) & 0x00FFFFFFu;
             std::memcpy(out + 4 * static_cast<std::size_t>(k), &pixel, 4);
         }
         out += 4 * static_cast<std::size_t>(pixels);

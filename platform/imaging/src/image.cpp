@@ -46,6 +46,8 @@ KVI_API KviImage* kvi_image_construct(void* storage, int width, int height,
         image->~KviImage();
         return nullptr;
     }
+    // Without room for the compact form the image simply starts in its full storage.
+    if (image->bits == 32 && image->pixels.mapped()) image->compact.allocate(width, height);
     return image;
 }
 
@@ -62,6 +64,7 @@ KVI_API bool kvi_image_set_format(KviImage* image, KviPixelFormat format) {
 KVI_API void kvi_image_clear(KviImage* image) {
     if (!image || !image->written) return;
     image->pixels.zero();
+    image->compact.reset();
     image->written = image->open_accesses > 0;
 }
 

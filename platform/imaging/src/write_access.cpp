@@ -69,12 +69,20 @@ KVI_API void kvi_set_pixel8(KviWriteAccess* access, int x, int y, std::uint8_t i
 }
 
 KVI_API void kvi_set_pixel32(KviWriteAccess* access, int x, int y, std::uint32_t value) {
-    if (access && static_cast<std::uint32_t>(x) < access->width32 &&
-        static_cast<std::uint32_t>(y) < access->height)
-    {
-        access->row_marks[y] = 1;
-        reinterpret_cast<std::uint32_t*>(row_of(access, y))[x] = value;
+    if (!access || static_cast<std::uint32_t>(x) >= access->width32 ||
+        static_cast<std::uint32_t>(y) >= access->height)
+        return;
+    access->row_marks[y] = 1;
+    KviImage& image = *access->image;
+    if (image.compact.active()) {
+        std::uint8_t index;
+        if (image.compact.index_of(value, index)) {
+            image.compact.row(y)[x] = index;
+            return;
+        }
+        image.compact.expand(image.pixels, image.stride, image.width, image.height, image.pixels.row_marks());
     }
+    reinterpret_cast<std::uint32_t*>(row_of(access, y))[x] = value;
 }
 
 KVI_API void kvi_put_bitonal_row(KviWriteAccess* access, int y, int x, int count,
@@ -104,7 +112,11 @@ KVI_API std::uint32_t kvi_get_pixel(const KviWriteAccess* access, int x, int y) 
     const std::uint8_t* row = row_of(access, y);
     if (ux < access->width1) return (row[ux >> 3] >> (7 - (ux & 7))) & 1u;
     if (ux < access->width8) return row[ux];
-    if (ux < access->width32) return reinterpret_cast<const std::uint32_t*>(row)[ux];
+    if (ux < access->width32) {
+        const kvi::CompactPixels& compact = access->image->compact;
+        if (compact.active()) return compact.value(compact.row(y)[ux]);
+        return reinterpret_cast<const std::uint32_t*>(row)[ux];
+    }
     return 0;
 }
 

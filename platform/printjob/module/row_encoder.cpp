@@ -26,7 +26,14 @@ std::size_t pack_pixels(const uint32_t* pixels, std::size_t count, uint8_t* out)
     while (i < count) {
         std::size_t run = 1;
         const uint32_t first = pixels[i];
-        while (i + run < count && run < max_run && pixels[i + run] == first) ++run;
+        const std::size_t limit = count - i < max_run ? count - i : max_run;
+        // Long runs are the rule on a plot: test eight pixels at a time first.
+        for (; run + 8 <= limit; run += 8) {
+            uint32_t differ = 0;
+            for (std::size_t k = 0; k < 8; ++k) differ |= pixels[i + run + k] ^ first;
+            if (differ) break;
+        }
+        while (run < limit && pixels[i + run] == first) ++run;
         if (run >= 2) {
             *out++ = uint8_t(257 - run);
             out = put_pixel(out, first);
@@ -50,10 +57,9 @@ Row_Encoder::Row_Encoder(std::size_t width)
       m_packed(width * 3 + width / korva_stream::max_literal + 1) {}
 
 void Row_Encoder::encode(const uint8_t* row, Stream_Output& out) {
-    for (std::size_t i = 0; i < m_width; ++i) {
-        const uint8_t* p = row + i * 4;
-        m_current[i] = uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16;
-    }
+    // The band's pixels as little-endian words, red lowest; the fourth byte is no colour.
+    std::memcpy(m_current.data(), row, m_width * 4);
+    for (uint32_t& pixel : m_current) pixel &= 0x00FFFFFFu;
 
     const uint8_t head[2] = {korva_stream::esc, korva_stream::raster_row};
     out.put(head, 2);

@@ -200,16 +200,6 @@ INSTANTIATE_TEST_SUITE_P(Sizes, TooLarge,
                                          std::make_tuple(INT_MAX, INT_MAX, 1),
                                          std::make_tuple(INT_MAX, 65536, 8)));
 
-// Resident memory of this process in bytes.
-long long resident_bytes() {
-    long long size = 0, resident = 0;
-    FILE* f = std::fopen("/proc/self/statm", "r");
-    if (!f) return -1;
-    const int read = std::fscanf(f, "%lld %lld", &size, &resident);
-    std::fclose(f);
-    return read == 2 ? resident * sysconf(_SC_PAGESIZE) : -1;
-}
-
 TEST(LargeImage, CreatingAndClearingALargeImageTouchesNoPage) {
     const long long before = resident_bytes();
     ASSERT_GT(before, 0);
