@@ -2,6 +2,7 @@
 // rows at a time, and every way out cleaned up.
 #include "print_job.h"
 
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -212,18 +213,31 @@ bool extract_band_row(Row_Reader& reader, int n, int depth, int grey, std::uint8
         }
         for (int k = 0; k < pixels; ++k) std::memcpy(out + 4 * static_cast<std::size_t>(k), &printed[row[k]], 4);
         out += 4 * static_cast<std::size_t>(pixels);
-    } else {
+    } else if (depth == 24) {
         for (int k = 0; k < pixels; ++k) {
-            if (depth == 24) {
-                std::uint8_t red = row[4 * k], green = row[4 * k + 1], blue = row[4 * k + 2];
-                exchange_black_white(red, green, blue);
-                if (!(red == green && green == blue)) red = green = blue = grey_of(red, green, blue);
-                put_pixel(out, red, green, blue);
-            } else {
-                const bool black = (row[k / 8] >> (7 - (k % 8))) & 1;
-                put_pixel(out, black ? 0 : 255, black ? 0 : 255, black ? 0 : 255);
-            }
+            std::uint8_t red = row[4 * k], green = row[4 * k + 1], blue = row[4 * k + 2];
+            exchange_black_white(red, green, blue);
+            if (!(red == green && green == blue)) red = green = blue = grey_of(red, green, blue);
+            put_pixel(out, red, green, blue);
         }
+    } else {
+        // A set bit prints black, a clear one white: the eight pixels of a byte from a table.
+        struct Eight {
+            std::uint32_t pixels[8];
+        };
+        static const std::array<Eight, 256> printed = [] {
+            std::array<Eight, 256> table{};
+            for (unsigned bits = 0; bits < 256; ++bits)
+                for (int i = 0; i < 8; ++i) table[bits].pixels[i] = (((bits >> (7 - i)) & 1u) - 1u) & 0x00FFFFFFu;
+            return table;
+        }();
+        const int whole = pixels / 8 * 8;
+        for (int k = 0; k < whole; k += 8)
+            std::memcpy(out + 4 * static_cast<std::size_t>(k), printed[row[k / 8]].pixels, sizeof(Eight));
+        if (whole < pixels)
+            std::memcpy(out + 4 * static_cast<std::size_t>(whole), printed[row[whole / 8]].pixels,
+                        4 * static_cast<std::size_t>(pixels - whole));
+        out += 4 * static_cast<std::size_t>(pixels);
     }
     for (int i = 0; i < margin; ++i) put_pixel(out, 255, 255, 255);
     return true;
