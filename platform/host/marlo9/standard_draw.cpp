@@ -68,7 +68,22 @@ public:
         // The device tests its contour per pixel of a dot's square, the host per dot: with a
         // contour only every covered pixel's own dot gives the same pixels.
         m_extent = m_clip ? 1 : device->dot_extent();
+        if (device->has_dot_page()) {
+            const MX_Region& page = device->dot_page();
+            const Window box{page.low.x, page.low.y, page.high.x, page.high.y};
+            if (!device->dots_moved_onto_page()) {
+                m_window = Window{std::max(m_window.x0, box.x0), std::max(m_window.y0, box.y0),
+                                  std::min(m_window.x1, box.x1), std::min(m_window.y1, box.y1)};
+            } else if (!m_clip && !box.empty()) {
+                // Dots beyond the box land as the dots at its edge; the contour would be tested
+                // at the dots' own points, so with one they all go.
+                m_box = box;
+                m_moved = true;
+            }
+        }
     }
+    // The box onto which dots beyond it are moved, or null.
+    const Window* moved_box() const noexcept { return m_moved ? &m_box : nullptr; }
     bool can_draw() const noexcept { return m_routine && !m_window.empty(); }
     const Window& window() const noexcept { return m_window; }
     std::int64_t extent() const noexcept { return m_extent; }
@@ -95,6 +110,8 @@ private:
     MX_Smart_Pointer<MX_Contour_Set_Data> m_clip;
     Window m_window;
     std::int64_t m_extent = 1;
+    Window m_box;
+    bool m_moved = false;
 };
 
 // A run of columns, both ends included.
@@ -145,7 +162,7 @@ struct Scan_Scratch {
     std::vector<Edge> edges;
     std::vector<std::int64_t> crossings;
     std::vector<Spans> rows;  // covered runs of the rows between two fully sent ones
-    Spans low, high, both, squares, missing, reach;
+    Spans low, high, both, squares, missing, reach, one;
 };
 
 // The covered runs of row y (pixel centres inside the polygon, even-odd), inside the window.
@@ -188,19 +205,46 @@ void fill_polygon(const Dot_Target& target, const MX_DCI_Point* points, int coun
     if (first_row > last_row) return;
     const int z = points[0].z;
     const std::int64_t extent = target.extent();
+    // With dots moved onto the page, the rows and columns beyond the box land on its edges: each
+    // edge row takes the runs of the rows beyond it, each run is cut or shrunk to the box.
+    const Window* box = target.moved_box();
+    const std::int64_t row_lo = box ? std::clamp(first_row, box->y0, box->y1) : first_row;
+    const std::int64_t row_hi = box ? std::clamp(last_row, box->y0, box->y1) : last_row;
+    auto runs_of = [&](std::int64_t y, Spans& out) {
+        if (!box) {
+            row_spans(edges, y, window, scratch.crossings, out);
+            return;
+        }
+        const std::int64_t from = std::max(y == box->y0 ? std::min(first_row, y) : y, first_row);
+        const std::int64_t to = std::min(y == box->y1 ? std::max(last_row, y) : y, last_row);
+        out.clear();
+        for (std::int64_t row = from; row <= to; ++row) {
+            row_spans(edges, row, window, scratch.crossings, scratch.one);
+            for (const Span& run : scratch.one)
+                out.push_back({std::clamp(run.from, box->x0, box->x1), std::clamp(run.to, box->x0, box->x1)});
+        }
+        std::sort(out.begin(), out.end(), [](const Span& a, const Span& b) { return a.from < b.from; });
+        std::size_t kept = 0;
+        for (const Span& run : out) {
+            if (kept > 0 && run.from <= out[kept - 1].to + 1)
+                out[kept - 1].to = std::max(out[kept - 1].to, run.to);
+            else
+                out[kept++] = run;
+        }
+        out.resize(kept);
+    };
     std::vector<Spans>& rows = scratch.rows;
     rows.resize(static_cast<std::size_t>(extent) + 1);
 
     auto send_row = [&](const Spans& spans, std::int64_t y) {
         for (const Span& run : spans) target.send_run(run.from, run.to, y, z);
     };
-    row_spans(edges, first_row, window, scratch.crossings, rows[0]);
-    send_row(rows[0], first_row);
-    for (std::int64_t top = first_row; top < last_row;) {
-        const std::int64_t next = std::min(top + extent, last_row);
+    runs_of(row_lo, rows[0]);
+    send_row(rows[0], row_lo);
+    for (std::int64_t top = row_lo; top < row_hi;) {
+        const std::int64_t next = std::min(top + extent, row_hi);
         const std::size_t between = static_cast<std::size_t>(next - top);
-        for (std::size_t k = 1; k <= between; ++k)
-            row_spans(edges, top + static_cast<std::int64_t>(k), window, scratch.crossings, rows[k]);
+        for (std::size_t k = 1; k <= between; ++k) runs_of(top + static_cast<std::int64_t>(k), rows[k]);
         send_row(rows[between], next);
         squares_of(rows[0], extent, scratch.low);
         squares_of(rows[between], extent, scratch.high);
