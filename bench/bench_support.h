@@ -10,7 +10,7 @@
 namespace {
 
 // A "key:   1234 kB" line of a /proc/self file, in MiB; -1 when missing.
-double proc_mib(const char* file, const char* key) {
+[[maybe_unused]] double proc_mib(const char* file, const char* key) {
     std::ifstream status(file);
     std::string line;
     const std::size_t key_length = std::strlen(key);
@@ -21,7 +21,7 @@ double proc_mib(const char* file, const char* key) {
     return -1;
 }
 
-double seconds_since(std::chrono::steady_clock::time_point start) {
+[[maybe_unused]] double seconds_since(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 

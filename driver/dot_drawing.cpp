@@ -84,6 +84,9 @@ void raster_plotter_draw_over400dpi_dci_dot(MX_Renderer_Data* owner, const MX_Re
         if (y0 > height - 1) y0 = height - 1;
         if (y0 < 0) y0 = 0;
     }
+    // Without a contour the whole block is written at once; a page too small for it takes the
+    // pixel-by-pixel way, which skips what falls outside.
+    if (!contour && drawing::write_block(device, x0, y0, static_cast<int>(size), pixel)) return;
     for (long long i = 0; i < size; ++i)
         for (long long j = 0; j < size; ++j)
             if (inside(contour, x0 + i, height - (y0 + j), point.z)) drawing::write_pixel(device, x0 + i, y0 + j, pixel);

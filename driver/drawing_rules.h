@@ -55,4 +55,29 @@ inline void write_pixel(RASTER_Driver& device, long long column, long long row, 
     }
 }
 
+// Writes the size x size block of pixels from (column, row), column by column, when all of it
+// lies inside the page image (true); false and nothing written otherwise. One colour-system choice
+// for the block, then one library call per pixel.
+inline bool write_block(RASTER_Driver& device, long long column, long long row, int size, const Pixel& pixel) {
+    if (column < 0 || row < 0 || column + size - 1 > device.raster_width || row + size - 1 > device.raster_height)
+        return false;
+    Raster_Buffer& page = device.page_image;
+    const int x0 = static_cast<int>(column), y0 = static_cast<int>(row);
+    switch (pixel.system) {
+        case MX_Color_Indexed:
+            for (int x = x0; x < x0 + size; ++x)
+                for (int y = y0; y < y0 + size; ++y) page.set_index8_pixel(x, y, static_cast<std::uint8_t>(pixel.value));
+            break;
+        case MX_Color_RGB:
+            for (int x = x0; x < x0 + size; ++x)
+                for (int y = y0; y < y0 + size; ++y) page.set_rgb32_pixel(x, y, pixel.value);
+            break;
+        default:
+            for (int x = x0; x < x0 + size; ++x)
+                for (int y = y0; y < y0 + size; ++y) page.set_bitonal_pixel(x, y, static_cast<int>(pixel.value));
+            break;
+    }
+    return true;
+}
+
 }  // namespace drawing

@@ -2,7 +2,9 @@
 // rows at a time, and every way out cleaned up.
 #include "print_job.h"
 
+#include <array>
 #include <cstdlib>
+#include <cstring>
 #include <cwchar>
 #include <optional>
 
@@ -206,20 +208,53 @@ bool extract_band_row(Row_Reader& reader, int n, int depth, int grey, std::uint8
 
     std::uint8_t* out = destination;
     for (int i = 0; i < margin; ++i) put_pixel(out, 255, 255, 255);
-    for (int k = 0; k < pixels; ++k) {
-        if (depth == 24) {
+    if (depth == 24 && !grey) {
+        // Whole pixels at a time: the three colour bytes as they are but black and white exchanged,
+        // and 0 in the fourth.
+        for (int k = 0; k < pixels; ++k) {
+            std::uint32_t pixel;
+            std::memcpy(&pixel, row + 4 * static_cast<std::size_t>(k), 4);
+            pixel &= 0x00FFFFFFu;
+            // Black and white both turn into the other by flipping every colour bit.
+            const std::uint32_t flip = (pixel == 0) | (pixel == 0x00FFFFFFu);
+            pixel ^= (0u - flip) & 0x00FFFFFFu;
+            std::memcpy(out + 4 * static_cast<std::size_t>(k), &pixel, 4);
+        }
+        out += 4 * static_cast<std::size_t>(pixels);
+    } else if (depth == 8) {
+        std::uint32_t printed[256];
+        for (int i = 0; i < 256; ++i) {
+            const Color_Table_Entry& entry = device_state::color_table[i];
+            printed[i] = static_cast<std::uint8_t>(entry.red) | static_cast<std::uint32_t>(static_cast<std::uint8_t>(entry.green)) << 8 |
+                         static_cast<std::uint32_t>(static_cast<std::uint8_t>(entry.blue)) << 16;
+        }
+        for (int k = 0; k < pixels; ++k) std::memcpy(out + 4 * static_cast<std::size_t>(k), &printed[row[k]], 4);
+        out += 4 * static_cast<std::size_t>(pixels);
+    } else if (depth == 24) {
+        for (int k = 0; k < pixels; ++k) {
             std::uint8_t red = row[4 * k], green = row[4 * k + 1], blue = row[4 * k + 2];
             exchange_black_white(red, green, blue);
-            if (grey && !(red == green && green == blue)) red = green = blue = grey_of(red, green, blue);
+            if (!(red == green && green == blue)) red = green = blue = grey_of(red, green, blue);
             put_pixel(out, red, green, blue);
-        } else if (depth == 8) {
-            const Color_Table_Entry& printed = device_state::color_table[row[k]];
-            put_pixel(out, static_cast<std::uint8_t>(printed.red), static_cast<std::uint8_t>(printed.green),
-                      static_cast<std::uint8_t>(printed.blue));
-        } else {
-            const bool black = (row[k / 8] >> (7 - (k % 8))) & 1;
-            put_pixel(out, black ? 0 : 255, black ? 0 : 255, black ? 0 : 255);
         }
+    } else {
+        // A set bit prints black, a clear one white: the eight pixels of a byte from a table.
+        struct Eight {
+            std::uint32_t pixels[8];
+        };
+        static const std::array<Eight, 256> printed = [] {
+            std::array<Eight, 256> table{};
+            for (unsigned bits = 0; bits < 256; ++bits)
+                for (int i = 0; i < 8; ++i) table[bits].pixels[i] = (((bits >> (7 - i)) & 1u) - 1u) & 0x00FFFFFFu;
+            return table;
+        }();
+        const int whole = pixels / 8 * 8;
+        for (int k = 0; k < whole; k += 8)
+            std::memcpy(out + 4 * static_cast<std::size_t>(k), printed[row[k / 8]].pixels, sizeof(Eight));
+        if (whole < pixels)
+            std::memcpy(out + 4 * static_cast<std::size_t>(whole), printed[row[whole / 8]].pixels,
+                        4 * static_cast<std::size_t>(pixels - whole));
+        out += 4 * static_cast<std::size_t>(pixels);
     }
     for (int i = 0; i < margin; ++i) put_pixel(out, 255, 255, 255);
     return true;

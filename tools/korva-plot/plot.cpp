@@ -97,6 +97,7 @@ struct Port_Reset {
 struct Selection {
     double dpi = 0;
     int color_system = MX_Color_Indexed;
+    double page_width_mm = 0, page_height_mm = 0;  // the printable area
 };
 
 void select_media(MX_Plotter_Capabilities& capabilities, MX_Plotter_Configuration& configuration,
@@ -222,6 +223,12 @@ Built_Definition build_definition(Plugin_Host& plugin, const Plot_Options& optio
     if (!capabilities || !configuration) setup_failure("the driver's definition has no capabilities or configuration");
     select_media(*capabilities, *configuration, options);
     built.selection = select_entry(*capabilities, *configuration, options);
+    if (MX_Smart_Pointer<MX_Media_Configuration> media = configuration->get_media_configuration()) {
+        float x_min = 0, x_max = 0, y_min = 0, y_max = 0;
+        media->printable_bounds(x_min, x_max, y_min, y_max);
+        built.selection.page_width_mm = double(x_max) - x_min;
+        built.selection.page_height_mm = double(y_max) - y_min;
+    }
     add_custom_items(*capabilities, *configuration, options);
     return built;
 }
@@ -262,6 +269,8 @@ void plot_with(Plugin_Host& plugin, const Plot_Options& options, const Drawing& 
     Render_Settings render;
     render.dpi = selection.dpi;
     render.color_system = selection.color_system;
+    render.page_width_mm = selection.page_width_mm;
+    render.page_height_mm = selection.page_height_mm;
     if (const MX_Renderer_Options* renderer = device->renderer_options()) render.palette = renderer->palette();
     render_drawing(*device, drawing, render,
                    [&](std::size_t done, std::size_t total) { progress.commands_done(done, total); });

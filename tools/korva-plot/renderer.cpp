@@ -138,6 +138,18 @@ int nearest_palette_index(const MX_Palette& palette, unsigned char red, unsigned
 
 void render_drawing(MX_Renderer_Data& device, const Drawing& drawing, const Render_Settings& settings,
                     const Render_Progress& progress) {
+    // What the host knows of the device: above 600 dpi its dots are squares of 4 x 4 pixels
+    // (docs/drawing-format.md), so the fillers need not send a dot for every covered pixel; its
+    // page is the printable area from device point 0, beyond which it moves a square dot onto the
+    // page and drops a one-pixel dot. The box is a few points wider than the page whatever the
+    // device's rounding, so the fillers send nothing that could land beyond it.
+    device.set_dot_extent(settings.dpi > 600 ? 4 : 1);
+    if (settings.page_width_mm > 0 && settings.page_height_mm > 0) {
+        constexpr int margin = 16;
+        const MX_DCI_Point far = to_device({settings.page_width_mm, settings.page_height_mm}, settings.dpi);
+        const MX_Region box{{-margin, -margin, 0}, {far.x + margin, far.y + margin, 0}};
+        device.set_dot_page(box, settings.dpi > 400);
+    }
     Renderer renderer(device, settings);
     const std::size_t total = drawing.commands.size();
     for (std::size_t i = 0; i < total; ++i) {

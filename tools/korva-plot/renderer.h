@@ -17,6 +17,7 @@ struct Render_Settings {
     double dpi = 360;      // device points per inch, in both directions
     int color_system = MX_Color_RGB;
     MX_Palette palette;    // the device's palette: the colour index of a colour is chosen in it
+    double page_width_mm = 0, page_height_mm = 0;  // the printable area; 0: not known
 };
 
 // Millimetres on the paper to a device point: the nearest point, halves away from zero.

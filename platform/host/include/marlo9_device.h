@@ -202,6 +202,22 @@ public:
     // the device installed stay as they are either way.
     void set_standard_actions(bool on) noexcept { m_standard_actions = on; }
     bool standard_actions() const noexcept { return m_standard_actions; }
+    // The side in pixels of the square that the device's dot action covers, as the host knows the
+    // device (1: a dot is a pixel). The host's fillers send only the dots whose squares a shape
+    // needs, which sets the same pixels as sending every covered pixel.
+    void set_dot_extent(int pixels) noexcept { m_dot_extent = pixels > 1 ? pixels : 1; }
+    int dot_extent() const noexcept { return m_dot_extent; }
+    // A box of device points that holds the device's page, as the host knows the device: a dot
+    // beyond it lands as the dot at the box's nearest point (the device moves it onto its page) or,
+    // without `moved_onto_page`, nowhere. The fillers then send no dot beyond the box.
+    void set_dot_page(const MX_Region& box, bool moved_onto_page) noexcept {
+        m_dot_page = box;
+        m_has_dot_page = true;
+        m_dots_moved = moved_onto_page;
+    }
+    bool has_dot_page() const noexcept { return m_has_dot_page; }
+    const MX_Region& dot_page() const noexcept { return m_dot_page; }
+    bool dots_moved_onto_page() const noexcept { return m_dots_moved; }
 
     MX_Renderer_Options& first_renderer_options() noexcept { return m_first_options; }
     const MX_Renderer_Options& first_renderer_options() const noexcept { return m_first_options; }
@@ -209,6 +225,10 @@ public:
 private:
     MX_Drawing_Action m_actions[action_count];
     bool m_standard_actions = true;
+    int m_dot_extent = 1;
+    MX_Region m_dot_page;
+    bool m_has_dot_page = false;
+    bool m_dots_moved = false;
     MX_Renderer_Options m_first_options;
     MX_Option_Table m_option_table;
 };

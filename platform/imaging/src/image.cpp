@@ -42,10 +42,12 @@ KVI_API KviImage* kvi_image_construct(void* storage, int width, int height,
     const std::uint64_t stride = kvi::row_stride(width, space->bits);
     image->stride = static_cast<std::size_t>(stride);
     // The row stride fits in 64 bits for any int width, and so does stride x height.
-    if (!image->pixels.allocate(stride * static_cast<std::uint64_t>(height))) {
+    if (!image->pixels.allocate(stride * static_cast<std::uint64_t>(height), static_cast<std::size_t>(height))) {
         image->~KviImage();
         return nullptr;
     }
+    // Without room for the compact form the image simply starts in its full storage.
+    if (image->bits == 32 && image->pixels.mapped()) image->compact.allocate(width, height);
     return image;
 }
 
@@ -62,6 +64,7 @@ KVI_API bool kvi_image_set_format(KviImage* image, KviPixelFormat format) {
 KVI_API void kvi_image_clear(KviImage* image) {
     if (!image || !image->written) return;
     image->pixels.zero();
+    image->compact.reset();
     image->written = image->open_accesses > 0;
 }
 

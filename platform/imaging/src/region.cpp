@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 
 namespace {
@@ -38,6 +39,45 @@ std::size_t row_bytes(int width, int bits) {
     }
 }
 
+// The values of n pixels of a 32-bit image's row y from column x.
+void read_values(const KviImage& image, long long y, long long x, long long n, std::uint32_t* out) {
+    if (!image.pixels.row_marks()[y]) {
+        std::fill(out, out + n, 0u);
+    } else if (image.compact.active()) {
+        const std::uint8_t* in = image.compact.row(y) + x;
+        long long k = 0;
+        // Most of a plot's page is never drawn: eight pixels of index 0 at a time.
+        for (std::uint64_t eight; k + 8 <= n; k += 8) {
+            std::memcpy(&eight, in + k, 8);
+            if (eight == 0) {  // index 0 is value 0
+                std::fill(out + k, out + k + 8, 0u);
+            } else {
+                for (long long i = k; i < k + 8; ++i) out[i] = image.compact.value(in[i]);
+            }
+        }
+        for (; k < n; ++k) out[k] = image.compact.value(in[k]);
+    } else {
+        std::memcpy(out, row_of(image, y) + x * 4, static_cast<std::size_t>(n) * 4);
+    }
+}
+
+// Writes n values into a 32-bit image's row y from column x.
+void write_values(KviImage& image, long long y, long long x, long long n, const std::uint32_t* values) {
+    image.pixels.row_marks()[y] = 1;
+    if (image.compact.active()) {
+        std::uint8_t* out = image.compact.row(y) + x;
+        long long k = 0;
+        for (std::uint8_t index; k < n && image.compact.index_of(values[k], index); ++k) out[k] = index;
+        if (k == n) return;
+        image.compact.expand(image.pixels, image.stride, image.width, image.height, image.pixels.row_marks());
+    }
+    std::memcpy(row_of(image, y) + x * 4, values, static_cast<std::size_t>(n) * 4);
+}
+
+struct FreeValues {
+    void operator()(std::uint32_t* p) const { std::free(p); }
+};
+
 }  // namespace
 
 extern "C" {
@@ -55,15 +95,25 @@ KVI_API bool kvi_paste(KviImage* destination, const KviRegion* source, int x, in
     const long long r1 =
         std::min<long long>(source->height, static_cast<long long>(destination->height) - y);
     if (c0 >= c1 || r0 >= r1) return true;
+    // A compact image on either side goes through values of a row.
+    std::unique_ptr<std::uint32_t, FreeValues> values;
+    if (from.bits == 32 && (from.compact.active() || destination->compact.active())) {
+        values.reset(static_cast<std::uint32_t*>(std::malloc(static_cast<std::size_t>(c1 - c0) * 4)));
+        if (!values) return false;
+    }
     destination->written = true;
     const bool keyed = flag != 0 && from.palettised;
     for (long long r = r0; r < r1; ++r) {
         const std::uint8_t* in = row_of(from, source->y + r);
         std::uint8_t* out = row_of(*destination, y + r);
+        destination->pixels.row_marks()[y + r] = 1;
         const long long sx = source->x + c0;
         const long long dx = x + c0;
         const long long n = c1 - c0;
-        if (from.bits == 32) {
+        if (values) {
+            read_values(from, source->y + r, sx, n, values.get());
+            write_values(*destination, y + r, dx, n, values.get());
+        } else if (from.bits == 32) {
             std::memcpy(out + dx * 4, in + sx * 4, static_cast<std::size_t>(n) * 4);
         } else if (from.bits == 8 && !keyed) {
             std::memcpy(out + dx, in + sx, static_cast<std::size_t>(n));
@@ -90,10 +140,14 @@ KVI_API bool kvi_region_read_row(KviRegion* region, KviRowDescriptor* descriptor
     const KviImage& image = *region->image;
     const std::size_t length = row_bytes(region->width, image.bits);
     if (length > descriptor->capacity) return false;
-    const std::uint8_t* in = row_of(image, region->y + region->next_row);
+    const long long y = region->y + region->next_row;
+    const std::uint8_t* in = row_of(image, y);
     std::uint8_t* out = descriptor->bytes;
-    if (image.bits == 32) {
-        std::memcpy(out, in + static_cast<std::size_t>(region->x) * 4, length);
+    if (!image.pixels.row_marks()[y]) {
+        std::memset(out, 0, length);
+    } else if (image.bits == 32) {
+        auto* values = reinterpret_cast<std::uint32_t*>(out);  // the descriptor's bytes come from malloc
+        read_values(image, y, region->x, region->width, values);
     } else if (image.bits == 8) {
         std::memcpy(out, in + region->x, length);
     } else {

@@ -2,6 +2,7 @@
 #include "job_checks.h"
 
 #include <cstdint>
+#include <cstring>
 
 #include "helper_modules.h"
 
@@ -81,8 +82,13 @@ Result check_band(const Band_Size* size, const Band_Data* data, int32_t reserved
     // Band pixels carry red, green, blue and a zero byte.
     for (int32_t r = 0; r < rows; ++r) {
         const uint8_t* row = data->pixels + std::size_t(r) * std::size_t(data->row_bytes);
-        for (int32_t x = 0; x < width; ++x)
-            if (row[std::size_t(x) * 4 + 3] != 0) return unidentified;
+        uint32_t any = 0;  // the fourth bytes of the row, or-ed a pixel at a time
+        for (int32_t x = 0; x < width; ++x) {
+            uint32_t pixel;
+            std::memcpy(&pixel, row + std::size_t(x) * 4, 4);
+            any |= pixel;
+        }
+        if (any & 0xFF000000u) return unidentified;
     }
     return ok;
 }

@@ -20,15 +20,17 @@ public:
 
 private:
     std::size_t m_width;
-    std::vector<uint8_t> m_current;   // the row as red, green, blue
-    std::vector<uint8_t> m_previous;  // the row before it on the page
+    std::vector<uint32_t> m_current;   // the row's pixels: red, green and blue in the low bytes
+    std::vector<uint32_t> m_previous;  // the row before it on the page
+    std::vector<uint8_t> m_bytes;      // the row as red, green, blue
     std::vector<uint8_t> m_packed;
     bool m_has_previous = false;
 };
 
-// Packs `count` three-byte pixels: a byte n of 0 to 127 is followed by n + 1 pixels as they are;
-// a byte n of 129 to 255 by one pixel that stands for 257 - n equal pixels. Returns the bytes
-// written into `out`, which has room for count * 3 + count / 128 + 1 bytes.
-std::size_t pack_pixels(const uint8_t* pixels, std::size_t count, uint8_t* out);
+// Packs `count` pixels, each a word with red, green and blue in its three low bytes (red lowest),
+// as three bytes a pixel: a byte n of 0 to 127 is followed by n + 1 pixels as they are; a byte n of
+// 129 to 255 by one pixel that stands for 257 - n equal pixels. Returns the bytes written into
+// `out`, which has room for count * 3 + count / 128 + 1 bytes.
+std::size_t pack_pixels(const uint32_t* pixels, std::size_t count, uint8_t* out);
 
 }  // namespace korva_job

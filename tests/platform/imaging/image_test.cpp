@@ -6,6 +6,7 @@
 
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <ostream>
 #include <tuple>
 #include <vector>
@@ -199,16 +200,6 @@ INSTANTIATE_TEST_SUITE_P(Sizes, TooLarge,
                                          std::make_tuple(INT_MAX, INT_MAX, 1),
                                          std::make_tuple(INT_MAX, 65536, 8)));
 
-// Resident memory of this process in bytes.
-long long resident_bytes() {
-    long long size = 0, resident = 0;
-    FILE* f = std::fopen("/proc/self/statm", "r");
-    if (!f) return -1;
-    const int read = std::fscanf(f, "%lld %lld", &size, &resident);
-    std::fclose(f);
-    return read == 2 ? resident * sysconf(_SC_PAGESIZE) : -1;
-}
-
 TEST(LargeImage, CreatingAndClearingALargeImageTouchesNoPage) {
     const long long before = resident_bytes();
     ASSERT_GT(before, 0);
@@ -221,6 +212,33 @@ TEST(LargeImage, CreatingAndClearingALargeImageTouchesNoPage) {
     // The measure sees touched pages: one write per page makes them resident.
     for (int y = 0; y < 8192; ++y) image.set(0, y, 1);
     EXPECT_GT(resident_bytes() - before, 24ll << 20);
+}
+
+TEST(LargeImage, ReadingRowsNothingWroteTouchesNoPage) {
+    TestImage image(8192, 8192, 32);  // 256 MiB
+    ASSERT_NE(image.access(), nullptr);
+    const long long before = resident_bytes();
+    image.set(5, 100, 0x01020304u);
+    image.set(8191, 8000, 0x0A0B0C0Du);
+    KviRegion* region = kvi_image_region(image.image(), 8192, 8192, 0, 0, KVI_ROW_ALIGNMENT);
+    ASSERT_NE(region, nullptr);
+    Storage storage = allocate(kvi_sizeof_row_descriptor());
+    KviRowDescriptor* descriptor = kvi_row_descriptor_construct(storage.get(), 8192 * 4);
+    ASSERT_NE(descriptor, nullptr);
+    std::uint64_t sum = 0;
+    std::uint32_t last = 0;
+    for (int y = 0; kvi_region_read_row(region, descriptor); ++y) {
+        const std::uint8_t* bytes = kvi_row_descriptor_bytes(descriptor);
+        for (std::size_t i = 0; i < kvi_row_descriptor_length(descriptor); ++i) sum += bytes[i];
+        if (y == 8000) std::memcpy(&last, bytes + 8191 * 4, 4);
+    }
+    kvi_row_descriptor_destroy(descriptor);
+    EXPECT_EQ(sum, 1u + 2 + 3 + 4 + 0x0A + 0x0B + 0x0C + 0x0D);
+    EXPECT_EQ(last, 0x0A0B0C0Du);
+    EXPECT_LT(resident_bytes() - before, 32ll << 20);
+    // Cleared, the written rows read as zero again.
+    kvi_image_clear(image.image());
+    EXPECT_EQ(image.get(5, 100), 0u);
 }
 
 TEST(LargeImage, ClearAfterWritesZeroesAMappedImage) {

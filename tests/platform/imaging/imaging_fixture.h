@@ -4,8 +4,11 @@
 
 #include "kvimaging.h"
 
+#include <unistd.h>
+
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -103,6 +106,16 @@ inline std::uint32_t pattern(int bits, int x, int y) {
 inline void fill_with_pattern(TestImage& image, int bits) {
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) image.set(x, y, pattern(bits, x, y));
+}
+
+// Resident memory of this process in bytes.
+inline long long resident_bytes() {
+    long long size = 0, resident = 0;
+    FILE* f = std::fopen("/proc/self/statm", "r");
+    if (!f) return -1;
+    const int read = std::fscanf(f, "%lld %lld", &size, &resident);
+    std::fclose(f);
+    return read == 2 ? resident * sysconf(_SC_PAGESIZE) : -1;
 }
 
 }  // namespace imaging_test
