@@ -3,6 +3,8 @@
 
 #include <cstdio>
 
+#include "cancel.h"
+
 namespace korva_plot {
 
 Plot_Progress::Plot_Progress(std::ostream* display) : m_display(display) {}
@@ -19,7 +21,8 @@ int Plot_Progress::query(int request) {
     ++m_queries;
     // Reading the clock once per row is cheap; during drawing the device asks once per pixel.
     if (m_display && (m_job || (m_queries & 0xFFFF) == 0)) show(false);
-    return 0;
+    if (!m_cancelled && (cancel_signal() != 0 || (m_user_cancels && m_user_cancels()))) m_cancelled = true;
+    return m_cancelled ? 1 : 0;
 }
 
 void Plot_Progress::start_phase(const std::string& name) {

@@ -1,12 +1,14 @@
 // The progress and cancel object that korva-plot hands the device through the application
 // shoebox: it counts the device's cancel queries (one per row while the job runs), notes a failed
-// write, never cancels, and on a terminal shows what the plot is doing.
+// write, answers "cancelled" once a SIGINT or SIGTERM came or the user cancels, and on a terminal
+// shows what the plot is doing.
 #pragma once
 
 #include <devmodel9.h>
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <ostream>
 #include <string>
 
@@ -26,6 +28,10 @@ public:
     void commands_done(std::size_t done, std::size_t total);
     // Ends the display's line.
     void finish();
+    // Asked at each cancel query until it answers true.
+    void set_user_cancels(std::function<bool()> user_cancels) { m_user_cancels = std::move(user_cancels); }
+    // Whether a cancel query was answered "cancelled".
+    bool cancelled() const noexcept { return m_cancelled; }
 
     long phase_cancel_queries() const noexcept { return m_queries; }
     // The rows the job has converted: the device asks once before the job and once per row.
@@ -45,6 +51,8 @@ private:
     std::size_t m_done = 0, m_total = 0;
     bool m_write_failed = false;
     bool m_shown = false;
+    std::function<bool()> m_user_cancels;
+    bool m_cancelled = false;
 };
 
 }  // namespace korva_plot
