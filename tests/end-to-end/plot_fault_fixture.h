@@ -23,17 +23,18 @@ namespace plot_faults {
 
 namespace fs = std::filesystem;
 
-// A drawing with every kind of shape on a page of 4 x 3 mm: small enough that a sweep can plot it
-// once for every fault point.
+// A drawing with every kind of shape on a page of 2 x 1.5 mm (28 x 21 points at 360 dpi): small
+// enough that a sweep can plot it once for every fault point.
 constexpr char tiny_drawing[] = R"(clear
 color 255 0 0
-polygon 0.5 0.5 2 0.5 2 2 0.5 2
+polygon 0.2 0.2 0.6 0.2 0.6 0.6 0.2 0.6
 color 0 0 255
-strip 2.5 0.5 3.5 0.5 2.5 2.5
+strip 1 0.2 1.4 0.2 1 0.6
 color 0 0 0
-line 0.2 2.8 3.8 0.2 0.2
-dot 3 2.5
+line 0.1 1.4 1.9 1.2 0.1
+dot 1.5 1
 )";
+constexpr float tiny_width_mm = 2, tiny_height_mm = 1.5;
 
 // What a path is, as far as a plot could change it.
 struct File_State {
@@ -134,7 +135,7 @@ protected:
         options.paper = "A4_Sheet";
         options.mode = mode;
         options.output = output;
-        options.area = korva_plot::Area_mm{0, 4, 0, 3};
+        options.area = korva_plot::Area_mm{0, tiny_width_mm, 0, tiny_height_mm};
         return options;
     }
     // Runs a plot that must fail, and answers its error.

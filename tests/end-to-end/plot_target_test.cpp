@@ -235,6 +235,28 @@ TEST_F(Fault_Plot, CommandLineNamesTheFileAndTheReasonOfAFolderAsTarget) {
     EXPECT_EQ(err.str(), "korva-plot: cannot write the plot file " + folder.dir() + ": Is a directory\n");
 }
 
+TEST_F(Fault_Plot, OutputChannelThatDoesNotOpenNamesTheFileAndTheReasonBesideError104) {
+    folder.write_file("plot.prn", "an earlier plot");
+    devmodel9_test::fail_io_open(true);
+    const Plot_Error error = failed_plot(tiny_plot());
+    ASSERT_EQ(error.kind(), Plot_Error::Kind::host) << error.what();
+    EXPECT_EQ(error.host().message_number, 104);
+    EXPECT_EQ(error.host().output_reason, "cannot write the plot file " + output + ": Input/output error");
+    EXPECT_NE(std::string(error.what()).find("\n  plot file: cannot write the plot file " + output), std::string::npos)
+        << error.what();
+    EXPECT_EQ(content_of(output), "an earlier plot");
+}
+
+TEST_F(Fault_Plot, WriteCutShortNamesTheFileAndTheReason) {
+    devmodel9_test::short_io_write(3);
+    const Plot_Error error = failed_plot(tiny_plot());
+    EXPECT_EQ(error.kind(), Plot_Error::Kind::output);
+    EXPECT_EQ(std::string(error.what()), "cannot write the plot file " + output +
+                                             ": No space left on device; the plot is incomplete; " + output +
+                                             " is left as it was");
+    EXPECT_FALSE(fs::exists(output));
+}
+
 // ---- The stream must hold the whole job ----
 
 struct End_Refusal {
@@ -292,8 +314,8 @@ TEST_F(Fault_Plot, DrawingThatPutsNothingOnThePageWritesNoPlotFile) {
 
 TEST_F(Fault_Plot, RowsReportedAreTheRowsTheStreamHolds) {
     const Plot_Result result = plot(tiny_plot());
-    // 3 mm at 360 dpi.
-    EXPECT_EQ(result.rows_sent, 43);
+    // 1.5 mm at 360 dpi.
+    EXPECT_EQ(result.rows_sent, 21);
     EXPECT_EQ(result.output_bytes, fs::file_size(output));
 }
 

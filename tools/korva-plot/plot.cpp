@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+#include "cancel.h"
 #include "drawing.h"
 #include "output_target.h"
 #include "progress.h"
@@ -337,7 +338,8 @@ void check_job(const Plot_Options& options, const Drawing& drawing, const Plot_P
                const Stream_Watch& watch, const Job_Report& report) {
     using Kind = Plot_Error::Kind;
     const std::string left = "; " + options.output + " is left as it was";
-    if (progress.cancelled()) throw Plot_Error(Kind::cancelled, "the plot was cancelled" + left);
+    // A signal that came after the last cancel query still cancels: the plot is not yet in place.
+    if (progress.cancelled() || cancel_signal() != 0) throw Plot_Error(Kind::cancelled, "the plot was cancelled" + left);
     if (progress.write_failed())
         throw Plot_Error(Kind::output, (report.output_reason.empty() ? cannot_write(options.output, EIO)
                                                                       : report.output_reason) +
