@@ -559,6 +559,22 @@ TEST(DrawingFormat, ByteOrderMarkAtTheStartAndALineOfTheLimitAreAccepted) {
     EXPECT_EQ(drawing.commands[2].line, 3u);
 }
 
+TEST(DrawingFormat, FilesThatAreNoDrawingsFailEarlyNamingWhy) {
+    try {
+        read_drawing("/tmp");
+        ADD_FAILURE() << "a folder was read";
+    } catch (const Drawing_Error& error) {
+        EXPECT_STREQ(error.what(), "/tmp: a folder, not a drawing file");
+    }
+    // An endless line stops at the limit rather than at the end of the memory.
+    try {
+        read_drawing("/dev/zero");
+        ADD_FAILURE() << "/dev/zero was read";
+    } catch (const Drawing_Error& error) {
+        EXPECT_STREQ(error.what(), "/dev/zero:1: the line is longer than 1048576 bytes");
+    }
+}
+
 TEST(DrawingFormat, ErrorNamesLineNumbersBeyond32Bits) {
     const Drawing_Error error("d.kpd", 5000000000ULL, "unknown command 'x'");
     EXPECT_STREQ(error.what(), "d.kpd:5000000000: unknown command 'x'");

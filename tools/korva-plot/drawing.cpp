@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -187,7 +188,12 @@ Drawing parse_drawing(std::istream& text, const std::string& name) {
     std::uint64_t number = 0;
     Line_Reader reader(text);
     while (true) {
-        const Line_Reader::Result read = reader.next(line);
+        Line_Reader::Result read;
+        try {
+            read = reader.next(line);
+        } catch (const std::ios_base::failure&) {
+            throw Drawing_Error(name, number + 1, "read error");
+        }
         if (read == Line_Reader::Result::end) break;
         ++number;
         if (read == Line_Reader::Result::too_long)
@@ -209,6 +215,8 @@ bool draws_something(const Drawing& drawing) {
 }
 
 Drawing read_drawing(const std::string& path) {
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) throw Drawing_Error(path, 0, "a folder, not a drawing file");
     std::ifstream file(path, std::ios::binary);
     if (!file) throw Drawing_Error(path, 0, "cannot open the drawing file");
     return parse_drawing(file, path);
