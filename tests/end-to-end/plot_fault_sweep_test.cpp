@@ -56,7 +56,8 @@ struct Sweep_Tally {
     std::string summary() const {
         std::ostringstream text;
         text << points << " fault points:";
-        for (const auto& outcome : outcomes) text << ' ' << outcome.first << ' ' << outcome.second;
+        for (const auto& outcome : outcomes)
+            if (outcome.second > 0) text << ' ' << outcome.first << ' ' << outcome.second;
         return text.str();
     }
 };
