@@ -374,14 +374,15 @@ TEST_F(Plot, PreviewIsAPngOfTheDecodedPicture) {
     EXPECT_EQ(be32(20), job.picture.height);
 }
 
-TEST_F(Plot, DrawingWithoutCommandsSendsNothingAndThePreviewSaysSo) {
+TEST_F(Plot, DrawingWithNothingToDrawIsRefusedAndWritesNoPlotFile) {
     Plot_Options options = small_plot("rgb", 360);
-    options.drawing = write_drawing("# nothing to draw\n");
+    options.drawing = write_drawing("# nothing to draw\ncolor 1 2 3\nweight 2\n");
     options.preview = folder.path("preview.png");
     const Plot_Error error = failed_plot(options);
-    EXPECT_EQ(error.kind(), Plot_Error::Kind::preview);
-    EXPECT_NE(std::string(error.what()).find("empty"), std::string::npos) << error.what();
-    EXPECT_EQ(fs::file_size(output), 0u);
+    EXPECT_EQ(error.kind(), Plot_Error::Kind::drawing);
+    EXPECT_NE(std::string(error.what()).find("has nothing to draw"), std::string::npos) << error.what();
+    EXPECT_FALSE(fs::exists(output));
+    EXPECT_FALSE(fs::exists(options.preview));
 }
 
 // ---- Failures ----
@@ -486,7 +487,7 @@ TEST_F(Plot, BadDrawingFileNamesItsLineAndPlotsNothing) {
 
 struct Bad_Line {
     const char* name;
-    const char* text;
+    std::string text;
     int line;
     const char* message;
 };
@@ -501,7 +502,7 @@ TEST_P(DrawingFormatError, NamesTheLineAndTheFault) {
         parse_drawing(text, "d.kpd");
         FAIL() << "parsed";
     } catch (const Drawing_Error& error) {
-        EXPECT_EQ(error.line(), GetParam().line);
+        EXPECT_EQ(error.line(), std::uint64_t(GetParam().line));
         EXPECT_NE(error.what_text().find(GetParam().message), std::string::npos) << error.what_text();
     }
 }
@@ -510,7 +511,15 @@ INSTANTIATE_TEST_SUITE_P(
     Faults, DrawingFormatError,
     testing::Values(Bad_Line{"UnknownCommand", "clear\nfoo 1 2\n", 2, "unknown command 'foo'"},
                     Bad_Line{"CommandsAreLowerCase", "Clear\n", 1, "unknown command 'Clear'"},
-                    Bad_Line{"BinaryGarbage", "\x01\xff\xfe binary\n", 1, "unknown command"},
+                    Bad_Line{"BinaryGarbage", "\x01\xff\xfe binary\n", 1, "a control byte \\x01 at column 1"},
+                    // A NUL is shown, not taken as the end of the message; also in a comment.
+                    Bad_Line{"NulInAComment", std::string("clear\nclear # a\0b\n", 17), 2,
+                             "a control byte \\x00 at column 10"},
+                    Bad_Line{"EscapeInACommand", "clear\x1b[2J\n", 1, "a control byte \\x1B at column 6"},
+                    Bad_Line{"DeleteByte", "dot 1 2\x7f\n", 1, "a control byte \\x7F at column 8"},
+                    Bad_Line{"ByteOrderMarkOnALaterLine", "clear\n\xEF\xBB\xBF" "clear\n", 2, "unknown command"},
+                    Bad_Line{"LineLongerThanTheLimit", "clear\n" + std::string(max_line_bytes + 1, ' ') + "\n", 2,
+                             "the line is longer than 1048576 bytes"},
                     Bad_Line{"ClearWithArgument", "clear now\n", 1, "clear takes no arguments"},
                     Bad_Line{"ColourOfTwoComponents", "color 1 2\n", 1, "color takes 3 numbers"},
                     Bad_Line{"ColourComponentAbove255", "color 256 0 0\n", 1, "from 0 to 255"},
@@ -531,7 +540,7 @@ TEST(DrawingFormat, CommentsBlankLinesAndLayoutAreIgnored) {
     const Drawing drawing = parse_drawing(text, "d.kpd");
     ASSERT_EQ(drawing.commands.size(), 4u);
     EXPECT_EQ(drawing.commands[0].kind, Command_Kind::clear);
-    EXPECT_EQ(drawing.commands[0].line, 3);
+    EXPECT_EQ(drawing.commands[0].line, 3u);
     EXPECT_EQ(drawing.commands[1].rgb[2], 30);
     EXPECT_EQ(drawing.commands[2].points[0].x, -1.5);
     EXPECT_EQ(drawing.commands[2].points[0].y, 2.0);
@@ -539,7 +548,38 @@ TEST(DrawingFormat, CommentsBlankLinesAndLayoutAreIgnored) {
     EXPECT_EQ(drawing.commands[3].points[0].x, 0.5);
     EXPECT_EQ(drawing.commands[3].points[1].y, 3.0);
     EXPECT_EQ(drawing.commands[3].value, 0.25);
-    EXPECT_EQ(drawing.commands[3].line, 6);
+    EXPECT_EQ(drawing.commands[3].line, 6u);
+}
+
+TEST(DrawingFormat, ByteOrderMarkAtTheStartAndALineOfTheLimitAreAccepted) {
+    std::istringstream text("\xEF\xBB\xBF" "clear\r\ndot 1 2" + std::string(max_line_bytes - 7, ' ') + "\nclear");
+    const Drawing drawing = parse_drawing(text, "d.kpd");
+    ASSERT_EQ(drawing.commands.size(), 3u);
+    EXPECT_EQ(drawing.commands[0].kind, Command_Kind::clear);
+    EXPECT_EQ(drawing.commands[1].line, 2u);
+    EXPECT_EQ(drawing.commands[2].line, 3u);
+}
+
+TEST(DrawingFormat, FilesThatAreNoDrawingsFailEarlyNamingWhy) {
+    try {
+        read_drawing("/tmp");
+        ADD_FAILURE() << "a folder was read";
+    } catch (const Drawing_Error& error) {
+        EXPECT_STREQ(error.what(), "/tmp: a folder, not a drawing file");
+    }
+    // An endless line stops at the limit rather than at the end of the memory.
+    try {
+        read_drawing("/dev/zero");
+        ADD_FAILURE() << "/dev/zero was read";
+    } catch (const Drawing_Error& error) {
+        EXPECT_STREQ(error.what(), "/dev/zero:1: the line is longer than 1048576 bytes");
+    }
+}
+
+TEST(DrawingFormat, ErrorNamesLineNumbersBeyond32Bits) {
+    const Drawing_Error error("d.kpd", 5000000000ULL, "unknown command 'x'");
+    EXPECT_STREQ(error.what(), "d.kpd:5000000000: unknown command 'x'");
+    EXPECT_EQ(error.line(), 5000000000ULL);
 }
 
 TEST(DrawingFormat, SampleDrawingParses) {

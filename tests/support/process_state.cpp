@@ -44,6 +44,7 @@ void reset_process_state() {
     mx_test::clear_helper_calls();
     devmodel9_test::clear_switches();
     MX_Plotter_IO::set_default_port(nullptr);
+    MX_Plotter_IO::set_write_watcher(nullptr, nullptr);
     qnutil9_test::clear_switches();
     kvreg9_test::clear_help_requests();
     reset_job_module();

@@ -2,8 +2,10 @@
 #include "command_line.h"
 
 #include <climits>
+#include <csignal>
 #include <exception>
 
+#include "cancel.h"
 #include "text.h"
 
 namespace korva_plot {
@@ -40,7 +42,9 @@ const char usage_text[] =
     "  --help              this text\n"
     "\n"
     "Exit status: 0 plotted (configure: OK, saved), 1 the plot or the configuration failed,\n"
-    "2 wrong usage, 3 configure: the dialog was cancelled (nothing saved).\n";
+    "2 wrong usage, 3 configure: the dialog was cancelled (nothing saved), 130 (SIGINT) or\n"
+    "143 (SIGTERM): the plot was cancelled. A plot that fails or is cancelled leaves the\n"
+    "--output file as it was.\n";
 
 namespace {
 
@@ -202,7 +206,16 @@ int run_command_line(const std::vector<std::string>& arguments, std::ostream& ou
             return configure(parse_configure_line(args), out) == Configure_Ending::ok ? exit_ok : exit_cancelled;
         Plot_Options options = parse_command_line(args);
         options.progress_display = progress;
-        const Plot_Result result = plot(options);
+        Signal_Cancel signals;
+        Plot_Result result;
+        try {
+            result = plot(options);
+        } catch (const Plot_Error& error) {
+            if (error.kind() != Plot_Error::Kind::cancelled || cancel_signal() == 0) throw;
+            err << "korva-plot: " << error.what() << " (" << (cancel_signal() == SIGTERM ? "SIGTERM" : "SIGINT")
+                << ")\n";
+            return exit_signalled + cancel_signal();
+        }
         out << "plotted " << options.drawing << " on " << options.paper << " at " << options.dpi << " dpi ("
             << options.mode << "): " << options.output << ", " << result.output_bytes << " bytes, "
             << result.rows_sent << " rows";

@@ -16,6 +16,9 @@ constexpr int exit_ok = 0;
 constexpr int exit_failed = 1;
 constexpr int exit_usage = 2;
 constexpr int exit_cancelled = 3;  // configure: the dialog was cancelled
+// A plot cancelled by a signal: this plus the signal's number, as a shell reports it (130 SIGINT,
+// 143 SIGTERM).
+constexpr int exit_signalled = 128;
 
 extern const char usage_text[];
 

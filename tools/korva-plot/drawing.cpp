@@ -2,7 +2,9 @@
 #include "drawing.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -11,6 +13,47 @@ namespace korva_plot {
 namespace {
 
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+
+// One line at a time, at most max_line_bytes of it, without its LF.
+class Line_Reader {
+public:
+    enum class Result { line, end, too_long };
+
+    explicit Line_Reader(std::istream& in) : m_in(in) {}
+
+    Result next(std::string& line) {
+        line.clear();
+        std::streambuf* buffer = m_in.rdbuf();
+        if (!buffer) return Result::end;
+        using Traits = std::char_traits<char>;
+        Traits::int_type c = buffer->sbumpc();
+        if (Traits::eq_int_type(c, Traits::eof())) {
+            m_in.setstate(std::ios::eofbit);
+            return Result::end;
+        }
+        for (; !Traits::eq_int_type(c, Traits::eof()); c = buffer->sbumpc()) {
+            if (Traits::to_char_type(c) == '\n') return Result::line;
+            if (line.size() == max_line_bytes) return Result::too_long;
+            line += Traits::to_char_type(c);
+        }
+        m_in.setstate(std::ios::eofbit);
+        return Result::line;
+    }
+
+private:
+    std::istream& m_in;
+};
+
+// Control bytes have no place in a drawing; a NUL would also cut the message that shows the line.
+void check_bytes(const std::string& file, std::uint64_t number, const std::string& line) {
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(line[i]);
+        if ((c >= 0x20 && c != 0x7F) || is_blank(line[i])) continue;
+        char shown[8];
+        std::snprintf(shown, sizeof shown, "\\x%02X", c);
+        throw Drawing_Error(file, number, std::string("a control byte ") + shown + " at column " + std::to_string(i + 1));
+    }
+}
 
 std::vector<std::string> tokens_of(const std::string& line) {
     std::vector<std::string> tokens;
@@ -49,7 +92,7 @@ bool parse_number(const std::string& token, double& value) {
 
 class Line_Parser {
 public:
-    Line_Parser(const std::string& file, int line, std::vector<std::string> tokens)
+    Line_Parser(const std::string& file, std::uint64_t line, std::vector<std::string> tokens)
         : m_file(file), m_line(line), m_tokens(std::move(tokens)) {}
 
     Command parse() {
@@ -132,7 +175,7 @@ private:
     }
 
     const std::string& m_file;
-    int m_line;
+    std::uint64_t m_line;
     std::vector<std::string> m_tokens;
 };
 
@@ -142,9 +185,21 @@ Drawing parse_drawing(std::istream& text, const std::string& name) {
     Drawing drawing;
     drawing.name = name;
     std::string line;
-    int number = 0;
-    while (std::getline(text, line)) {
+    std::uint64_t number = 0;
+    Line_Reader reader(text);
+    while (true) {
+        Line_Reader::Result read;
+        try {
+            read = reader.next(line);
+        } catch (const std::ios_base::failure&) {
+            throw Drawing_Error(name, number + 1, "read error");
+        }
+        if (read == Line_Reader::Result::end) break;
         ++number;
+        if (read == Line_Reader::Result::too_long)
+            throw Drawing_Error(name, number, "the line is longer than " + std::to_string(max_line_bytes) + " bytes");
+        if (number == 1 && line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);
+        check_bytes(name, number, line);
         std::vector<std::string> tokens = tokens_of(line);
         if (tokens.empty()) continue;
         drawing.commands.push_back(Line_Parser(name, number, std::move(tokens)).parse());
@@ -153,7 +208,15 @@ Drawing parse_drawing(std::istream& text, const std::string& name) {
     return drawing;
 }
 
+bool draws_something(const Drawing& drawing) {
+    for (const Command& command : drawing.commands)
+        if (command.kind != Command_Kind::color && command.kind != Command_Kind::weight) return true;
+    return false;
+}
+
 Drawing read_drawing(const std::string& path) {
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error)) throw Drawing_Error(path, 0, "a folder, not a drawing file");
     std::ifstream file(path, std::ios::binary);
     if (!file) throw Drawing_Error(path, 0, "cannot open the drawing file");
     return parse_drawing(file, path);

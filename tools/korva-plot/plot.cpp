@@ -7,14 +7,18 @@
 #include <plugin_host.h>
 #include <png_writer.h>
 
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
 
+#include "cancel.h"
 #include "drawing.h"
+#include "output_target.h"
 #include "progress.h"
 #include "renderer.h"
+#include "stream_watch.h"
 #include "text.h"
 
 namespace fs = std::filesystem;
@@ -79,13 +83,13 @@ void check_options(const Plot_Options& options) {
 
 // A plot to a file: the plot settings name it. A plot to the printer: they name a folder or
 // nothing, and the printer's port is the output file; only then does the driver send copies.
-void name_the_output(MX_Planvex_Shoebox& settings, const Plot_Options& options) {
+void name_the_output(MX_Planvex_Shoebox& settings, const Plot_Options& options, const std::string& write_path) {
     if (!options.plot_file) {
-        settings.set_plot_file_name(widen(options.output).c_str());
+        settings.set_plot_file_name(widen(write_path).c_str());
         return;
     }
     settings.set_plot_file_name(widen(*options.plot_file).c_str());
-    MX_Plotter_IO::set_default_port(widen(options.output).c_str());
+    MX_Plotter_IO::set_default_port(widen(write_path).c_str());
 }
 
 // The printer's port is the process's: no plot leaves it set.
@@ -233,9 +237,18 @@ Built_Definition build_definition(Plugin_Host& plugin, const Plot_Options& optio
     return built;
 }
 
+// What the plot has written and whether it was cancelled, kept across the plug-in's unloading.
+struct Job_Report {
+    std::string plot_file;      // where the channel writes
+    std::string output_reason;  // the channel's failure: "<file>: <reason>"
+};
+
+// The progress callback's way out of the drawing when the user cancels.
+struct Drawing_Stopped {};
+
 // Everything of the plot that needs the plug-in loaded; host exceptions pass out of it.
 void plot_with(Plugin_Host& plugin, const Plot_Options& options, const Drawing& drawing, Plot_Progress& progress,
-               Clock::time_point start, Plot_Result& result, bool& job_started) {
+               Clock::time_point start, Plot_Result& result, Job_Report& report) {
     Built_Definition built = build_definition(plugin, options);
     MX_Smart_Pointer<MX_Error_Handler>& handler = built.handler;
     MX_Smart_Pointer<MX_Plotter_Definition>& definition = built.definition;
@@ -247,7 +260,7 @@ void plot_with(Plugin_Host& plugin, const Plot_Options& options, const Drawing& 
         shoebox ? shoebox->get_planvex_shoebox() : MX_Smart_Pointer<MX_Planvex_Shoebox>();
     if (!settings) setup_failure("the driver's definition has no plot settings");
     const Port_Reset port_reset;
-    name_the_output(*settings, options);
+    name_the_output(*settings, options, report.plot_file);
     settings->set_progress(&progress);
 
     using Create_Device = MX_Plotter_Device_Data* (*)();
@@ -255,6 +268,18 @@ void plot_with(Plugin_Host& plugin, const Plot_Options& options, const Drawing& 
     if (!create_device) setup_failure("the driver does not export MQ_Create_Plotter_Device");
     Device_Handle device(create_device());
     if (!device) setup_failure("the driver made no device");
+
+    // The output channel reports its file's failures to the handler; they name the file's reason.
+    struct Channel_Reason {
+        ~Channel_Reason() {
+            const std::wstring file = widen(report.plot_file);
+            for (const MX_Error_Report& entry : handler->reports())
+                if (entry.text1 == file.c_str()) report.output_reason = cannot_write(target, entry.message_number);
+        }
+        Job_Report& report;
+        MX_Smart_Pointer<MX_Error_Handler>& handler;
+        const std::string& target;
+    } channel_reason{report, handler, options.output};
 
     device->set_error_handler(handler);
     device->set_plotter_definition(definition);
@@ -272,22 +297,22 @@ void plot_with(Plugin_Host& plugin, const Plot_Options& options, const Drawing& 
     render.page_width_mm = selection.page_width_mm;
     render.page_height_mm = selection.page_height_mm;
     if (const MX_Renderer_Options* renderer = device->renderer_options()) render.palette = renderer->palette();
-    render_drawing(*device, drawing, render,
-                   [&](std::size_t done, std::size_t total) { progress.commands_done(done, total); });
+    try {
+        render_drawing(*device, drawing, render, [&](std::size_t done, std::size_t total) {
+            progress.commands_done(done, total);
+            // A cancelled drawing stops; the picture still ends, as after the host's Cancel.
+            if (progress.cancelled()) throw Drawing_Stopped();
+        });
+    } catch (const Drawing_Stopped&) {
+    }
     result.drawing_seconds = seconds_since(drawing_start);
 
     progress.start_phase("job");
     const Clock::time_point job_start = Clock::now();
-    job_started = true;
     device->end_picture();
-    result.rows_sent = progress.rows_sent();
     result.progress_window = progress.window_view();
-    result.copies = options.plot_file ? options.copies : 1;
     device.reset();
     result.job_seconds = seconds_since(job_start);
-    if (progress.write_failed())
-        throw Plot_Error(Plot_Error::Kind::output,
-                         "a write to the plot file " + options.output + " came up short; the plot is incomplete");
 }
 
 // Loads the plug-in and runs `use` with it. Host exceptions hold texts of the plug-in: they are
@@ -310,12 +335,58 @@ void with_plugin(const Plot_Options& options, Use use) {
 }
 
 void run_plot(const Plot_Options& options, const Drawing& drawing, Plot_Progress& progress, Plot_Result& result,
-              bool& job_started) {
+              Job_Report& report) {
     const Clock::time_point start = Clock::now();
     progress.start_phase("loading the driver");
-    with_plugin(options, [&](Plugin_Host& plugin) {
-        plot_with(plugin, options, drawing, progress, start, result, job_started);
-    });
+    try {
+        with_plugin(options,
+                    [&](Plugin_Host& plugin) { plot_with(plugin, options, drawing, progress, start, result, report); });
+    } catch (const Plot_Error& error) {
+        if (error.kind() != Plot_Error::Kind::host || report.output_reason.empty()) throw;
+        Host_Error host = error.host();
+        host.output_reason = report.output_reason;
+        throw Plot_Error(host);
+    }
+}
+
+// Sees what the output channels write while it lives.
+class Watching {
+public:
+    explicit Watching(Stream_Watch& watch) {
+        MX_Plotter_IO::set_write_watcher(
+            [](void* context, const void* data, DWORD count) {
+                static_cast<Stream_Watch*>(context)->feed(static_cast<const std::uint8_t*>(data), count);
+            },
+            &watch);
+    }
+    ~Watching() { MX_Plotter_IO::set_write_watcher(nullptr, nullptr); }
+    Watching(const Watching&) = delete;
+    Watching& operator=(const Watching&) = delete;
+};
+
+// Whether the job that the stream holds is the whole plot; throws Plot_Error when it is not.
+void check_job(const Plot_Options& options, const Drawing& drawing, const Plot_Progress& progress,
+               const Stream_Watch& watch, const Job_Report& report) {
+    using Kind = Plot_Error::Kind;
+    const std::string left = "; " + options.output + " is left as it was";
+    // A signal that came after the last cancel query still cancels: the plot is not yet in place.
+    if (progress.cancelled() || cancel_signal() != 0) throw Plot_Error(Kind::cancelled, "the plot was cancelled" + left);
+    if (progress.write_failed())
+        throw Plot_Error(Kind::output, (report.output_reason.empty() ? cannot_write(options.output, EIO)
+                                                                      : report.output_reason) +
+                                           "; the plot is incomplete" + left);
+    if (watch.bytes() == 0)
+        throw Plot_Error(Kind::output, "the drawing " + drawing.name +
+                                           " put nothing on the page, so the device sent no plot; no plot file written");
+    if (!watch.complete()) {
+        std::string missing = !watch.job_started() ? "no job start"
+                              : watch.broken()     ? "bytes that are no command"
+                              : !watch.page_ended() ? "no page end"
+                              : !watch.job_ended()  ? "no job end"
+                                                    : "a command cut off";
+        throw Plot_Error(Kind::output, "the print job did not end well: its stream holds " + missing +
+                                           " after " + std::to_string(watch.rows()) + " rows" + left);
+    }
 }
 
 }  // namespace
@@ -350,24 +421,36 @@ void with_definition(const Plot_Options& options, const std::function<void(MX_Pl
 
 Plot_Result plot(const Plot_Options& options) {
     check_options(options);
+    check_distinct_files({{"--output", options.output}, {"--preview", options.preview}, {"the drawing", options.drawing}});
     const Drawing drawing = read_drawing(options.drawing);
+    if (!draws_something(drawing))
+        throw Plot_Error(Plot_Error::Kind::drawing,
+                         "the drawing " + drawing.name + " has nothing to draw (no clear, dot, strip, polygon or line); "
+                         "no plot file written");
+    // The target is checked, and the new file made, before any work.
+    Output_Target target(options.output);
     Plot_Progress progress(options.progress_display);
+    progress.set_user_cancels(options.user_cancels);
     Plot_Result result;
-    bool job_started = false;
+    Job_Report report;
+    report.plot_file = target.write_path();
+    Stream_Watch watch;
     try {
-        run_plot(options, drawing, progress, result, job_started);
+        {
+            Watching watching(watch);
+            run_plot(options, drawing, progress, result, report);
+        }
+        check_job(options, drawing, progress, watch, report);
+        target.commit();
     } catch (...) {
         progress.finish();
-        // The channel may have written part of a plot: no half plot file stays behind.
-        if (job_started) {
-            std::error_code ignored;
-            fs::remove(options.output, ignored);
-        }
+        target.abandon();
         throw;
     }
-    std::error_code error;
-    result.output_bytes = fs::file_size(options.output, error);
-    if (error) result.output_bytes = 0;
+    result.rows_sent = watch.rows();
+    // The copies the stream holds, each a whole job.
+    result.copies = static_cast<int>(watch.jobs_before_last()) + 1;
+    result.output_bytes = watch.bytes();
     if (!options.preview.empty()) {
         progress.start_phase("preview");
         const Clock::time_point start = Clock::now();

@@ -46,10 +46,13 @@ struct Plot_Options {
     // of its own (tests plot small pages this way).
     std::optional<Area_mm> area;
     std::ostream* progress_display = nullptr;  // where progress is shown, or nowhere
+    // Asked at each of the device's cancel queries besides SIGINT and SIGTERM: true when the user
+    // cancels (from then on every query is answered "cancelled").
+    std::function<bool()> user_cancels;
 };
 
 struct Plot_Result {
-    long rows_sent = 0;               // rows the job converted
+    long rows_sent = 0;               // raster rows the plot file holds
     std::uintmax_t output_bytes = 0;  // size of the plot file
     double setup_seconds = 0;         // loading, configuration, device set-up
     double drawing_seconds = 0;       // begin_picture and the drawing's commands
@@ -72,8 +75,9 @@ std::string mode_entry_name(const std::string& mode);
 // come out as Plot_Error.
 void with_definition(const Plot_Options& options, const std::function<void(MX_Plotter_Definition&)>& use);
 
-// Throws Plot_Error (Usage_Error, Drawing_Error) when the plot fails. A plot that fails once the
-// job has begun leaves no plot file behind.
+// Throws Plot_Error (Usage_Error, Drawing_Error) when the plot fails or is cancelled (Kind::cancelled).
+// The plot file is written beside the target and put in its place only when the stream holds the
+// whole job; otherwise the target is left as it was.
 Plot_Result plot(const Plot_Options& options);
 
 // The preview alone: decodes the plot file and writes the picture as PNG; answers its size.

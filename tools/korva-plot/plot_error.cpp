@@ -14,6 +14,7 @@ std::string host_message(const Host_Error& host) {
         text += "\n  context:";
         for (const std::string& name : host.contexts) text += " " + name;
     }
+    if (!host.output_reason.empty()) text += "\n  plot file: " + host.output_reason;
     return text;
 }
 }  // namespace
@@ -21,7 +22,7 @@ std::string host_message(const Host_Error& host) {
 Plot_Error::Plot_Error(const Host_Error& host)
     : std::runtime_error(host_message(host)), m_kind(Kind::host), m_host(host) {}
 
-Drawing_Error::Drawing_Error(const std::string& file, int line, const std::string& what)
+Drawing_Error::Drawing_Error(const std::string& file, std::uint64_t line, const std::string& what)
     : Plot_Error(Kind::drawing, file + ":" + (line > 0 ? std::to_string(line) + ":" : std::string()) + " " + what),
       m_line(line),
       m_what(what) {}

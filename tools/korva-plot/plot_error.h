@@ -3,6 +3,7 @@
 // of the output or the preview.
 #pragma once
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -17,11 +18,14 @@ struct Host_Error {
     std::string message;  // the message text of the number, from the resource module
     std::string text1, text2;
     std::vector<std::string> contexts;
+    // What the output channel said of its file, when it failed: "<file>: <the system's reason>".
+    std::string output_reason;
 };
 
 class Plot_Error : public std::runtime_error {
 public:
-    enum class Kind { usage, drawing, setup, host, output, preview };
+    // cancelled: the user (or a SIGINT or SIGTERM) cancelled; nothing was plotted.
+    enum class Kind { usage, drawing, setup, host, output, preview, cancelled };
 
     Plot_Error(Kind kind, const std::string& message) : std::runtime_error(message), m_kind(kind) {}
     explicit Plot_Error(const Host_Error& host);
@@ -43,12 +47,12 @@ public:
 // "<file>:<line>: <what>"; line 0 when the file cannot be read at all.
 class Drawing_Error : public Plot_Error {
 public:
-    Drawing_Error(const std::string& file, int line, const std::string& what);
-    int line() const noexcept { return m_line; }
+    Drawing_Error(const std::string& file, std::uint64_t line, const std::string& what);
+    std::uint64_t line() const noexcept { return m_line; }
     const std::string& what_text() const noexcept { return m_what; }
 
 private:
-    int m_line;
+    std::uint64_t m_line;
     std::string m_what;
 };
 

@@ -9,6 +9,8 @@
 
 #include "text.h"
 
+#include "cancel.h"
+
 namespace korva_plot {
 
 namespace {
@@ -57,7 +59,8 @@ int Plot_Progress::query(int request) {
     }
     // Reading the clock once per row is cheap; during drawing the device asks once per pixel.
     if (m_display && (m_job || (m_queries & 0xFFFF) == 0)) show(false);
-    return 0;
+    if (!m_cancelled && (cancel_signal() != 0 || (m_user_cancels && m_user_cancels()))) m_cancelled = true;
+    return m_cancelled ? 1 : 0;
 }
 
 void Plot_Progress::start_phase(const std::string& name) {

@@ -1,7 +1,8 @@
 // The progress and cancel object that korva-plot hands the device through the application
-// shoebox: it counts the device's cancel queries, notes a failed write, never cancels, and on a
-// terminal shows what the plot is doing; during the job it shows what the driver's own progress
-// window shows (its caption and bars), as a user of the host would see it.
+// shoebox: it counts the device's cancel queries, notes a failed write, answers "cancelled" once a
+// SIGINT or SIGTERM came or the user cancels, and on a terminal shows what the plot is doing;
+// during the job it shows what the driver's own progress window shows (its caption and bars), as
+// a user of the host would see it.
 #pragma once
 
 #include <devmodel9.h>
@@ -9,6 +10,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <ostream>
 #include <string>
 
@@ -37,6 +39,10 @@ public:
     void commands_done(std::size_t done, std::size_t total);
     // Ends the display's line.
     void finish();
+    // Asked at each cancel query until it answers true.
+    void set_user_cancels(std::function<bool()> user_cancels) { m_user_cancels = std::move(user_cancels); }
+    // Whether a cancel query was answered "cancelled".
+    bool cancelled() const noexcept { return m_cancelled; }
 
     long phase_cancel_queries() const noexcept { return m_queries; }
     // The rows the job has converted: the device asks once before the job and once per row of
@@ -69,6 +75,8 @@ private:
     HWND m_window = nullptr;
     HHOOK m_hook = nullptr;
     Spool_Window_View m_view;
+    std::function<bool()> m_user_cancels;
+    bool m_cancelled = false;
 };
 
 }  // namespace korva_plot

@@ -20,10 +20,11 @@ DEVMODEL_API void fail_creator(const char* name, unsigned after = 0);
 // call. Applies to the setters of the definition, the plotter capabilities and the plotter
 // configuration.
 DEVMODEL_API void throw_from_setter(const char* name, unsigned after = 0);
-// Make MX_Plotter_IO::open answer false while on.
+// Make MX_Plotter_IO::open answer false while on (its reason: EIO).
 DEVMODEL_API void fail_io_open(bool on);
 // Make the nth call of MX_Plotter_IO::write from now (1 = the next) come up short: it writes only
-// half the bytes (rounded down) and answers that count. 0 switches it off.
+// half the bytes (rounded down) and answers that count, as a full disk does (its reason: ENOSPC).
+// 0 switches it off.
 DEVMODEL_API void short_io_write(unsigned nth);
 // Switch all of the above off.
 DEVMODEL_API void clear_switches();

@@ -188,8 +188,16 @@ private:
 // when it names a file (a name that is only a folder plots to the printer); the process-wide
 // default port (the printer). With none of them (or a file that cannot be created) it answers
 // false. Paths are Windows paths (mapped by the Windows stand-in).
+// A failed open or write keeps the system's reason (errno) and reports it to the channel's error
+// handler: severity 2, message number the errno value, text 1 the file, text 2 the system's text
+// of the reason.
 class DEVMODEL_API MX_Plotter_IO : public MX_Counted {
 public:
+    // Sees every byte that any channel writes to its file, as the host's spooler watches its port
+    // (null: nobody). Process-wide.
+    using Write_Watcher = void (*)(void* context, const void* data, DWORD count);
+    static void set_write_watcher(Write_Watcher watcher, void* context);
+
     explicit MX_Plotter_IO(MX_Smart_Pointer<MX_Error_Handler> handler);
     ~MX_Plotter_IO() override;  // closes the file if still open
 
@@ -215,13 +223,18 @@ public:
     int open_count() const noexcept { return m_opens; }
     int close_count() const noexcept { return m_closes; }
     unsigned long bytes_written() const noexcept { return m_bytes; }
+    // The errno of the last failed open or write; 0 when none failed.
+    int os_error() const noexcept { return m_os_error; }
 
 private:
+    void note_failure(int error, const MX_String& path);
+
     MX_Smart_Pointer<MX_Error_Handler> m_handler;
     MX_Plotter_Definition* m_definition = nullptr;
     MX_String m_document_info, m_output_path, m_opened_path;
     HANDLE m_file = nullptr;
     int m_opens = 0, m_closes = 0;
     unsigned long m_bytes = 0;
+    int m_os_error = 0;
     MX_Live_Count m_live{"MX_Plotter_IO"};
 };

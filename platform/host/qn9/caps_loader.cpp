@@ -109,6 +109,9 @@ bool fill_media(Description_Reader& reader, MX_Media_Capabilities& media, bool m
             !reader.real(entry, L"x_max", x_max) || !reader.real(entry, L"y_min", y_min) ||
             !reader.real(entry, L"y_max", y_max))
             return false;
+        // A page needs an area: a size without one would plot a page of no width or length.
+        if (!(x_min < x_max) || !(y_min < y_max))
+            return reader.problem_at(entry, L"no printable area (x_min must be below x_max, y_min below y_max)");
         if (!media.media_descriptions()->find_by_name(description.c_str()))
             return reader.problem_at(entry + L"\\description", L"names no media description");
         if (merge && media.media_size_named(name.c_str())) continue;

@@ -240,6 +240,7 @@ WIN32_API void _wmakepath(wchar_t* path, const wchar_t* drive, const wchar_t* di
 
 extern "C" {
 WIN32_API FILE* _wfopen(const wchar_t* path, const wchar_t* mode);
+// When CreateFileW or WriteFile fails, errno keeps the Linux reason beside the Windows error code.
 WIN32_API HANDLE WINAPI CreateFileW(LPCWSTR path, DWORD access, DWORD share,
                                     LPSECURITY_ATTRIBUTES security, DWORD disposition,
                                     DWORD flags, HANDLE template_file);

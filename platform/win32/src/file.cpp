@@ -124,11 +124,15 @@ HANDLE WINAPI CreateFileW(LPCWSTR path, DWORD access, DWORD share, LPSECURITY_AT
     const bool existed = stat(file.c_str(), &st) == 0;
     if (existed && S_ISDIR(st.st_mode)) {
         SetLastError(ERROR_ACCESS_DENIED);
+        errno = EISDIR;
         return INVALID_HANDLE_VALUE;
     }
     const int fd = ::open(file.c_str(), open_flags, 0666);
     if (fd < 0) {
-        set_error_from_errno(errno, file);
+        // errno stays the system's reason for whoever reports it.
+        const int error = errno;
+        set_error_from_errno(error, file);
+        errno = error;
         return INVALID_HANDLE_VALUE;
     }
     std::unique_ptr<file_object> object(new file_object{fd});
@@ -180,8 +184,10 @@ BOOL WINAPI WriteFile(HANDLE file, LPCVOID buffer, DWORD to_write, LPDWORD writt
         const ssize_t n = ::write(fd, static_cast<const char*>(buffer) + done, to_write - done);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
+            const int error = errno;
             if (written) *written = done;
-            SetLastError(error_from_errno(errno));
+            SetLastError(error_from_errno(error));
+            errno = error;
             return FALSE;
         }
         done += static_cast<DWORD>(n);

@@ -1,7 +1,10 @@
 // The progress and cancel object, the shoeboxes, and the plotter output channel writing files.
 #include "devmodel9_fixture.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -226,3 +229,82 @@ TEST_F(DevmodelPlotterIO, ReleasingAnOpenChannelClosesItsFile) {
 }
 
 }  // namespace
+
+// A failed open or write keeps the system's reason and reports it with the file to the handler.
+struct Channel_Failure {
+    const char* name;
+    int error;
+    std::function<void(MX_Plotter_IO&, const fs::path&)> fail;  // with the channel writing to the path
+};
+
+void PrintTo(const Channel_Failure& c, std::ostream* os) { *os << c.name; }
+
+class DevmodelPlotterIOFailure : public DevmodelPlotterIO, public testing::WithParamInterface<Channel_Failure> {};
+
+TEST_P(DevmodelPlotterIOFailure, KeepsTheSystemsReasonAndReportsItWithTheFile) {
+    const fs::path out = folder.file("plot.prn");
+    io->set_output_path(out.wstring().c_str());
+    GetParam().fail(*io, out);
+    EXPECT_EQ(io->os_error(), GetParam().error);
+    ASSERT_EQ(handler->reports().size(), 1u);
+    const MX_Error_Report& report = handler->reports()[0];
+    EXPECT_EQ(report.message_number, GetParam().error);
+    EXPECT_EQ(report.text1, out.wstring().c_str());
+    const char* reason = std::strerror(GetParam().error);
+    EXPECT_EQ(report.text2, std::wstring(reason, reason + std::strlen(reason)).c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, DevmodelPlotterIOFailure,
+    testing::Values(
+        Channel_Failure{"FolderAsTarget", EISDIR,
+                        [](MX_Plotter_IO& io, const fs::path& out) {
+                            fs::create_directory(out);
+                            EXPECT_FALSE(io.open());
+                        }},
+        Channel_Failure{"OpenSwitch", EIO,
+                        [](MX_Plotter_IO& io, const fs::path& out) {
+                            devmodel9_test::fail_io_open(true);
+                            EXPECT_FALSE(io.open());
+                        }},
+        Channel_Failure{"ShortWriteSwitch", ENOSPC,
+                        [](MX_Plotter_IO& io, const fs::path& out) {
+                            ASSERT_TRUE(io.open());
+                            devmodel9_test::short_io_write(1);
+                            EXPECT_EQ(io.write("abcd", 4), 2u);
+                            io.close();
+                        }},
+        Channel_Failure{"WriteToAFullDevice", ENOSPC,
+                        [](MX_Plotter_IO& io, const fs::path& out) {
+                            // /dev/full refuses every write as a full disk does.
+                            fs::create_symlink("/dev/full", out);
+                            ASSERT_TRUE(io.open());
+                            EXPECT_EQ(io.write("abcd", 4), 0u);
+                            io.close();
+                        }}),
+    [](const testing::TestParamInfo<Channel_Failure>& info) { return std::string(info.param.name); });
+
+TEST_F(DevmodelPlotterIO, FileInAMissingFolderFailsWithTheReason) {
+    set_plot_file(folder.file("no_such_folder/plot.prn"));
+    EXPECT_FALSE(io->open());
+    EXPECT_EQ(io->os_error(), ENOENT);
+}
+
+TEST_F(DevmodelPlotterIO, WriteWatcherSeesExactlyTheBytesWritten) {
+    std::string seen;
+    MX_Plotter_IO::set_write_watcher(
+        [](void* context, const void* data, DWORD count) {
+            static_cast<std::string*>(context)->append(static_cast<const char*>(data), count);
+        },
+        &seen);
+    set_plot_file(folder.file("plot.prn"));
+    ASSERT_TRUE(io->open());
+    io->write("1234", 4);
+    devmodel9_test::short_io_write(1);
+    io->write("abcdef", 6);
+    io->close();
+    MX_Plotter_IO::set_write_watcher(nullptr, nullptr);
+    io->open();
+    io->write("late", 4);
+    EXPECT_EQ(seen, "1234abc");
+}

@@ -273,6 +273,12 @@ TEST(QnCapsLoader, IncompleteEntryAnswersFalseAndChangesNothing) {
              "media_sizes { S { description = \"M\" x_min = 0.0 x_max = 1.0 y_min = 0.0 } }",
          L"\\Device\\media_sizes\\S\\y_max: missing or not a number"},
         {std::string(media_description) +
+             "media_sizes { S { description = \"M\" x_min = 2.0 x_max = 2.0 y_min = 0.0 y_max = 1.0 } }",
+         L"\\Device\\media_sizes\\S: no printable area (x_min must be below x_max, y_min below y_max)"},
+        {std::string(media_description) +
+             "media_sizes { S { description = \"M\" x_min = 0.0 x_max = 1.0 y_min = 5.0 y_max = -5.0 } }",
+         L"\\Device\\media_sizes\\S: no printable area (x_min must be below x_max, y_min below y_max)"},
+        {std::string(media_description) +
              "media_sizes { S { description = \"None\" x_min = 0.0 x_max = 1.0 y_min = 0.0 y_max = 1.0 } }",
          L"\\Device\\media_sizes\\S\\description: names no media description"},
         {std::string(media_description) + "resolution_color_memory { E { color_system = 3 color_value = 1 } }",

@@ -1,0 +1,422 @@
+// korva-plot's target: the plot file is put in place only when the job ended well, a failing or
+// cancelled plot leaves whatever stood there, files named twice are refused, the target is checked
+// before the drawing, and a print job that does not end is a failure.
+#include <gtest/gtest.h>
+
+#include <devmodel9.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstring>
+#include <sstream>
+#include <thread>
+
+#include "cancel.h"
+#include "command_line.h"
+#include "job_module_probe.h"
+#include "plot_fault_fixture.h"
+
+using namespace korva_plot;
+using namespace plot_faults;
+
+namespace {
+
+test_support::Job_Module_Probe job_module() {
+    return test_support::Job_Module_Probe(test_support::widen(test_support::built_file("tests/drv/K_RJOB12.DLL")));
+}
+
+// ---- What stood at the target stays after a failing plot ----
+
+struct Target_Case {
+    const char* name;
+    // Makes what stands at the target; answers the target to plot to.
+    std::function<std::string(test_support::Driver_Install& folder, const korva_plot::Plot_Options& options)> make;
+    Plot_Error::Kind kind;  // how the plot fails
+};
+
+void PrintTo(const Target_Case& c, std::ostream* os) { *os << c.name; }
+
+class PlotTarget : public Fault_Plot, public testing::WithParamInterface<Target_Case> {};
+
+TEST_P(PlotTarget, IsLeftExactlyAsItWasAfterAFailingPlot) {
+    Plot_Options options = tiny_plot();
+    options.output = GetParam().make(folder, options);
+    const File_State before = state_of(options.output);
+    const std::vector<std::string> folder_before = entries_of(folder.dir());
+    auto probe = job_module();
+    ASSERT_TRUE(probe.loaded());
+    // The job fails once its output is open: a plot that got that far must not touch the target.
+    probe.fail("BandOut", -15, 1);
+    const Plot_Error error = failed_plot(options);
+    EXPECT_EQ(error.kind(), GetParam().kind) << error.what();
+    EXPECT_EQ(state_of(options.output), before);
+    EXPECT_EQ(entries_of(folder.dir()), folder_before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Targets, PlotTarget,
+    testing::Values(
+        Target_Case{"ExistingFile",
+                    [](test_support::Driver_Install& folder, const Plot_Options&) {
+                        folder.write_file("old.prn", "an earlier plot");
+                        return folder.path("old.prn");
+                    },
+                    Plot_Error::Kind::host},
+        // Run as root the file can still be written; the plot then fails in its job.
+        Target_Case{"ReadOnlyFile",
+                    [](test_support::Driver_Install& folder, const Plot_Options&) {
+                        folder.write_file("kept.prn", "read only");
+                        chmod(folder.path("kept.prn").c_str(), 0444);
+                        return folder.path("kept.prn");
+                    },
+                    getuid() == 0 ? Plot_Error::Kind::host : Plot_Error::Kind::output},
+        Target_Case{"EmptyFolder",
+                    [](test_support::Driver_Install& folder, const Plot_Options&) {
+                        folder.make_dir("plots");
+                        return folder.path("plots");
+                    },
+                    Plot_Error::Kind::output},
+        Target_Case{"TheDrawing", [](test_support::Driver_Install&, const Plot_Options& options) { return options.drawing; },
+                    Plot_Error::Kind::usage},
+        Target_Case{"LinkToAFile",
+                    [](test_support::Driver_Install& folder, const Plot_Options&) {
+                        folder.write_file("real.prn", "behind a link");
+                        fs::create_symlink("real.prn", folder.path("link.prn"));
+                        return folder.path("link.prn");
+                    },
+                    Plot_Error::Kind::host}),
+    [](const testing::TestParamInfo<Target_Case>& info) { return std::string(info.param.name); });
+
+TEST_F(Fault_Plot, PlotReplacesAnExistingFileKeepingItsPermissions) {
+    folder.write_file("plot.prn", "an earlier plot");
+    chmod(output.c_str(), 0640);
+    const Plot_Result result = plot(tiny_plot());
+    const File_State after = state_of(output);
+    EXPECT_EQ(after.mode & 07777, 0640u);
+    EXPECT_EQ(after.content.size(), result.output_bytes);
+    EXPECT_EQ(after.content.compare(0, 2, "\x1b@"), 0);
+    EXPECT_EQ(entries_of(folder.dir()), (std::vector<std::string>{"drawing.kpd", "plot.prn"}));
+}
+
+TEST_F(Fault_Plot, PlotThroughALinkReplacesTheLinkedFileAndKeepsTheLink) {
+    folder.write_file("real.prn", "an earlier plot");
+    fs::create_symlink("real.prn", folder.path("link.prn"));
+    Plot_Options options = tiny_plot();
+    options.output = folder.path("link.prn");
+    const Plot_Result result = plot(options);
+    EXPECT_TRUE(fs::is_symlink(options.output));
+    EXPECT_EQ(content_of(folder.path("real.prn")).size(), result.output_bytes);
+}
+
+// A FIFO stands for a printer port: written as it is, with a reader on the other side.
+class PlotToFifo : public Fault_Plot {
+protected:
+    void SetUp() override { ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0) << std::strerror(errno); }
+    // Reads the FIFO while `run` runs; answers what came through.
+    std::string read_while(const std::function<void()>& run) {
+        std::string received;
+        std::thread reader([&] {
+            const int fd = open(fifo.c_str(), O_RDONLY);
+            char buffer[4096];
+            ssize_t n;
+            while (fd >= 0 && (n = read(fd, buffer, sizeof buffer)) > 0) received.append(buffer, std::size_t(n));
+            if (fd >= 0) close(fd);
+        });
+        run();
+        reader.join();
+        return received;
+    }
+    const std::string fifo = folder.path("port");
+};
+
+TEST_F(PlotToFifo, IsWrittenDirectlyAndStays) {
+    Plot_Options options = tiny_plot();
+    options.output = fifo;
+    Plot_Result result;
+    const std::string received = read_while([&] { result = plot(options); });
+    EXPECT_EQ(received.size(), result.output_bytes);
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    EXPECT_EQ(entries_of(folder.dir()), (std::vector<std::string>{"drawing.kpd", "port"}));
+}
+
+TEST_F(PlotToFifo, IsNeverRemovedByAFailingPlot) {
+    Plot_Options options = tiny_plot();
+    options.output = fifo;
+    auto probe = job_module();
+    probe.fail("BandOut", -15, 1);
+    read_while([&] { EXPECT_EQ(failed_plot(options).kind(), Plot_Error::Kind::host); });
+    EXPECT_TRUE(fs::is_fifo(fifo));
+}
+
+// /dev/full refuses every write as a full disk does; a link to it is a target written directly.
+TEST_F(Fault_Plot, FullDeviceIsAFailureNamingTheFileAndTheReason) {
+    fs::create_symlink("/dev/full", output);
+    const Plot_Error error = failed_plot(tiny_plot());
+    EXPECT_EQ(error.kind(), Plot_Error::Kind::output);
+    EXPECT_NE(std::string(error.what()).find("cannot write the plot file " + output + ": No space left on device"),
+              std::string::npos)
+        << error.what();
+    EXPECT_TRUE(fs::is_symlink(output));
+}
+
+// ---- Checks before anything runs ----
+
+struct Same_File_Case {
+    const char* name;
+    // Sets two of the options to one file.
+    std::function<void(Plot_Options&, test_support::Driver_Install&)> name_twice;
+    const char* message;
+};
+
+void PrintTo(const Same_File_Case& c, std::ostream* os) { *os << c.name; }
+
+class PlotSameFileTwice : public Fault_Plot, public testing::WithParamInterface<Same_File_Case> {};
+
+TEST_P(PlotSameFileTwice, IsRefusedBeforeAnythingRuns) {
+    Plot_Options options = tiny_plot();
+    GetParam().name_twice(options, folder);
+    const std::vector<std::string> before = entries_of(folder.dir());
+    const std::string drawing = content_of(options.drawing);
+    int queries = 0;
+    options.user_cancels = [&] { return ++queries < 0; };
+    const Plot_Error error = failed_plot(options);
+    EXPECT_EQ(error.kind(), Plot_Error::Kind::usage);
+    EXPECT_NE(std::string(error.what()).find(GetParam().message), std::string::npos) << error.what();
+    EXPECT_EQ(queries, 0);
+    EXPECT_EQ(entries_of(folder.dir()), before);
+    EXPECT_EQ(content_of(options.drawing), drawing);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PlotSameFileTwice,
+    testing::Values(
+        Same_File_Case{"PreviewIsThePlotFile", [](Plot_Options& o, test_support::Driver_Install&) { o.preview = o.output; },
+                       "--output and --preview name the same file"},
+        Same_File_Case{"OutputIsTheDrawingSpelledOtherwise",
+                       [](Plot_Options& o, test_support::Driver_Install& f) {
+                           f.make_dir("sub");
+                           o.output = f.dir() + "/sub/../drawing.kpd";
+                       },
+                       "--output and the drawing name the same file"},
+        Same_File_Case{"OutputIsAHardLinkOfTheDrawing",
+                       [](Plot_Options& o, test_support::Driver_Install& f) {
+                           fs::create_hard_link(o.drawing, f.path("linked.prn"));
+                           o.output = f.path("linked.prn");
+                       },
+                       "--output and the drawing name the same file"},
+        Same_File_Case{"PreviewIsTheDrawing", [](Plot_Options& o, test_support::Driver_Install&) { o.preview = o.drawing; },
+                       "--preview and the drawing name the same file"}),
+    [](const testing::TestParamInfo<Same_File_Case>& info) { return std::string(info.param.name); });
+
+TEST_F(Fault_Plot, MissingOutputFolderIsRefusedBeforeDrawingNamingTheFileAndTheReason) {
+    Plot_Options options = tiny_plot();
+    options.output = folder.path("missing/plot.prn");
+    int queries = 0;
+    options.user_cancels = [&] { return ++queries < 0; };
+    const Plot_Error error = failed_plot(options);
+    EXPECT_EQ(error.kind(), Plot_Error::Kind::output);
+    EXPECT_NE(std::string(error.what()).find("cannot write the plot file " + options.output), std::string::npos)
+        << error.what();
+    EXPECT_NE(std::string(error.what()).find("No such file or directory"), std::string::npos) << error.what();
+    EXPECT_EQ(queries, 0) << "the device drew";
+    EXPECT_FALSE(fs::exists(folder.path("missing")));
+}
+
+TEST_F(Fault_Plot, CommandLineNamesTheFileAndTheReasonOfAFolderAsTarget) {
+    std::ostringstream out, err;
+    const std::string drawing = write_drawing(tiny_drawing);
+    const int status = run_command_line({"--driver", test_support::built_drivers_dir() + "/korva_TR4410_en_32_9.mqx",
+                                         "--paper", "A4_Sheet", "--output", folder.dir(), drawing},
+                                        out, err);
+    EXPECT_EQ(status, exit_failed);
+    EXPECT_EQ(err.str(), "korva-plot: cannot write the plot file " + folder.dir() + ": Is a directory\n");
+}
+
+TEST_F(Fault_Plot, OutputChannelThatDoesNotOpenNamesTheFileAndTheReasonBesideError104) {
+    folder.write_file("plot.prn", "an earlier plot");
+    devmodel9_test::fail_io_open(true);
+    const Plot_Error error = failed_plot(tiny_plot());
+    ASSERT_EQ(error.kind(), Plot_Error::Kind::host) << error.what();
+    EXPECT_EQ(error.host().message_number, 104);
+    EXPECT_EQ(error.host().output_reason, "cannot write the plot file " + output + ": Input/output error");
+    EXPECT_NE(std::string(error.what()).find("\n  plot file: cannot write the plot file " + output), std::string::npos)
+        << error.what();
+    EXPECT_EQ(content_of(output), "an earlier plot");
+}
+
+TEST_F(Fault_Plot, WriteCutShortNamesTheFileAndTheReason) {
+    devmodel9_test::short_io_write(3);
+    const Plot_Error error = failed_plot(tiny_plot());
+    EXPECT_EQ(error.kind(), Plot_Error::Kind::output);
+    EXPECT_EQ(std::string(error.what()), "cannot write the plot file " + output +
+                                             ": No space left on device; the plot is incomplete; " + output +
+                                             " is left as it was");
+    EXPECT_FALSE(fs::exists(output));
+}
+
+// ---- The stream must hold the whole job ----
+
+struct End_Refusal {
+    const char* call;
+    const char* missing;
+};
+
+void PrintTo(const End_Refusal& c, std::ostream* os) { *os << c.call; }
+
+class PlotJobEndRefused : public Fault_Plot, public testing::WithParamInterface<End_Refusal> {};
+
+TEST_P(PlotJobEndRefused, IsAFailureThatLeavesTheTarget) {
+    folder.write_file("plot.prn", "an earlier plot");
+    auto probe = job_module();
+    ASSERT_TRUE(probe.loaded());
+    probe.fail(GetParam().call, -10);
+    const Plot_Error error = failed_plot(tiny_plot());
+    EXPECT_EQ(error.kind(), Plot_Error::Kind::output);
+    EXPECT_NE(std::string(error.what()).find(std::string("the print job did not end well: its stream holds ") +
+                                             GetParam().missing),
+              std::string::npos)
+        << error.what();
+    EXPECT_EQ(content_of(output), "an earlier plot");
+    EXPECT_EQ(entries_of(folder.dir()), (std::vector<std::string>{"drawing.kpd", "plot.prn"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Calls, PlotJobEndRefused,
+                         testing::Values(End_Refusal{"TerminatePage", "no page end"},
+                                         End_Refusal{"DestroyJob", "no job end"}),
+                         [](const testing::TestParamInfo<End_Refusal>& info) { return std::string(info.param.call); });
+
+TEST_F(Fault_Plot, CommandLineReportsARefusedJobEndWithStatus1) {
+    auto probe = job_module();
+    probe.fail("DestroyJob", -2);
+    std::ostringstream out, err;
+    const std::string drawing = write_drawing(tiny_drawing);
+    EXPECT_EQ(run_command_line({"--driver", test_support::built_drivers_dir() + "/korva_TR4410_en_32_9.mqx", "--paper",
+                                "A4_Sheet", "--output", output, drawing},
+                               out, err),
+              exit_failed);
+    EXPECT_NE(err.str().find("no job end"), std::string::npos) << err.str();
+    EXPECT_EQ(out.str(), "");
+    EXPECT_FALSE(fs::exists(output));
+}
+
+TEST_F(Fault_Plot, DrawingThatPutsNothingOnThePageWritesNoPlotFile) {
+    Plot_Options options = tiny_plot();
+    // A line of no length draws nothing: the page stays untouched and the device sends no job.
+    options.drawing = write_drawing("line 1 1 1 1 0.5\n", "nothing.kpd");
+    const Plot_Error error = failed_plot(options);
+    EXPECT_EQ(error.kind(), Plot_Error::Kind::output);
+    EXPECT_NE(std::string(error.what()).find("put nothing on the page"), std::string::npos) << error.what();
+    EXPECT_FALSE(fs::exists(output));
+}
+
+TEST_F(Fault_Plot, RowsReportedAreTheRowsTheStreamHolds) {
+    const Plot_Result result = plot(tiny_plot());
+    // 1.5 mm at 360 dpi.
+    EXPECT_EQ(result.rows_sent, 21);
+    EXPECT_EQ(result.output_bytes, fs::file_size(output));
+}
+
+// ---- Cancel ----
+
+// A cancel in the job's rows: the driver ends the job early, korva-plot reports the cancel.
+TEST_F(Fault_Plot, SigintDuringTheJobCancelsAndLeavesTheTarget) {
+    folder.write_file("plot.prn", "an earlier plot");
+    Plot_Options options = tiny_plot();
+    long queries = 0;
+    options.user_cancels = [&] { return ++queries < 0; };
+    plot(options);
+    const long all_queries = queries;
+    folder.write_file("plot.prn", "an earlier plot");
+    const File_State before = state_of(output);
+
+    const Child_End end = in_child([&] {
+        Signal_Cancel signals;
+        queries = 0;
+        options.user_cancels = [&] {
+            // Ten rows before the end of the job.
+            if (++queries == all_queries - 10) raise(SIGINT);
+            return false;
+        };
+        try {
+            plot(options);
+            return std::string("plotted");
+        } catch (const Plot_Error& error) {
+            if (error.kind() != Plot_Error::Kind::cancelled) return std::string("failed: ") + error.what();
+            return "cancelled by " + std::to_string(cancel_signal()) + ": " + error.what();
+        }
+    });
+    ASSERT_TRUE(end.exited) << "signal " << end.status;
+    EXPECT_EQ(end.said.rfind("cancelled by " + std::to_string(SIGINT) + ": the plot was cancelled", 0), 0u) << end.said;
+    EXPECT_EQ(state_of(output), before);
+    EXPECT_EQ(entries_of(folder.dir()), (std::vector<std::string>{"drawing.kpd", "plot.prn"}));
+}
+
+TEST_F(Fault_Plot, SecondSignalEndsAtOnceWithoutLeavingTheNewFile) {
+    Plot_Options options = tiny_plot();
+    const Child_End end = in_child([&] {
+        Signal_Cancel signals;
+        long queries = 0;
+        options.user_cancels = [&] {
+            if (++queries == 20) {
+                raise(SIGTERM);
+                raise(SIGTERM);
+            }
+            return false;
+        };
+        try {
+            plot(options);
+        } catch (...) {
+        }
+        return std::string("still running");
+    });
+    EXPECT_FALSE(end.exited) << end.said;
+    EXPECT_EQ(end.status, SIGTERM);
+    EXPECT_EQ(entries_of(folder.dir()), (std::vector<std::string>{"drawing.kpd"}));
+}
+
+// Raises a signal when the plot first shows its progress.
+class Signal_On_Display : public std::streambuf {
+public:
+    explicit Signal_On_Display(int signal) : m_signal(signal) {}
+
+protected:
+    int overflow(int c) override {
+        if (!m_raised) raise(m_signal);
+        m_raised = true;
+        return c;
+    }
+
+private:
+    int m_signal;
+    bool m_raised = false;
+};
+
+class CommandLineCancel : public Fault_Plot, public testing::WithParamInterface<int> {};
+
+TEST_P(CommandLineCancel, ExitsWith128PlusTheSignal) {
+    const std::string drawing = write_drawing(tiny_drawing);
+    const Child_End end = in_child([&] {
+        Signal_On_Display raiser(GetParam());
+        std::ostream display(&raiser);
+        std::ostringstream out, err;
+        const int status = run_command_line({"--driver", test_support::built_drivers_dir() + "/korva_TR4410_en_32_9.mqx",
+                                             "--paper", "A4_Sheet", "--output", output, drawing},
+                                            out, err, &display);
+        return std::to_string(status) + "|" + out.str() + "|" + err.str();
+    });
+    ASSERT_TRUE(end.exited) << "signal " << end.status;
+    const std::string name = GetParam() == SIGINT ? "SIGINT" : "SIGTERM";
+    EXPECT_EQ(end.said, std::to_string(128 + GetParam()) + "||korva-plot: the plot was cancelled; " + output +
+                            " is left as it was (" + name + ")\n");
+    EXPECT_FALSE(fs::exists(output));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, CommandLineCancel, testing::Values(SIGINT, SIGTERM),
+                         [](const testing::TestParamInfo<int>& info) {
+                             return std::string(info.param == SIGINT ? "SIGINT" : "SIGTERM");
+                         });
+
+}  // namespace

@@ -1,0 +1,61 @@
+// The signal handlers of korva-plot's cancel.
+#include "cancel.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstring>
+
+namespace korva_plot {
+
+namespace {
+
+volatile sig_atomic_t pending = 0;
+// The file a second signal removes; valid while have_file is set.
+char file_to_remove[PATH_MAX];
+volatile sig_atomic_t have_file = 0;
+
+struct sigaction former_int, former_term;
+
+extern "C" void on_signal(int number) {
+    if (pending == 0) {
+        pending = number;
+        return;
+    }
+    // The second signal: end now, as the default action would, without leaving our new file.
+    if (have_file) unlink(file_to_remove);
+    signal(number, SIG_DFL);
+    raise(number);
+}
+
+}  // namespace
+
+Signal_Cancel::Signal_Cancel() {
+    pending = 0;
+    struct sigaction action {};
+    action.sa_handler = on_signal;
+    sigemptyset(&action.sa_mask);
+    // Slow calls go on after the first signal: the cancel is answered at the next cancel query.
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGINT, &action, &former_int);
+    sigaction(SIGTERM, &action, &former_term);
+}
+
+Signal_Cancel::~Signal_Cancel() {
+    sigaction(SIGINT, &former_int, nullptr);
+    sigaction(SIGTERM, &former_term, nullptr);
+    set_file_to_remove_on_signal(nullptr);
+    pending = 0;
+}
+
+int cancel_signal() noexcept { return pending; }
+
+void set_file_to_remove_on_signal(const char* path) noexcept {
+    have_file = 0;
+    if (!path || std::strlen(path) >= sizeof file_to_remove) return;
+    std::strcpy(file_to_remove, path);
+    have_file = 1;
+}
+
+}  // namespace korva_plot

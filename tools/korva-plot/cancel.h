@@ -1,0 +1,24 @@
+// SIGINT and SIGTERM as a user's Cancel: the first one is noted, and the progress object answers
+// the device's cancel queries with "cancelled" from then on; a second one ends the process at once,
+// removing the new plot file that would otherwise stay behind.
+#pragma once
+
+namespace korva_plot {
+
+// Installs the handlers for its lifetime; the former ones come back after it, and the noted signal
+// is forgotten.
+class Signal_Cancel {
+public:
+    Signal_Cancel();
+    ~Signal_Cancel();
+    Signal_Cancel(const Signal_Cancel&) = delete;
+    Signal_Cancel& operator=(const Signal_Cancel&) = delete;
+};
+
+// The signal that asked to cancel; 0 when none did.
+int cancel_signal() noexcept;
+
+// The file that a second signal removes before the process ends (null: none). The text is copied.
+void set_file_to_remove_on_signal(const char* path) noexcept;
+
+}  // namespace korva_plot

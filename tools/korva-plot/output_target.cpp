@@ -1,0 +1,127 @@
+// The plot file's target: checks before the plot, the new file beside the target, and its rename
+// into place.
+#include "output_target.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "cancel.h"
+#include "plot_error.h"
+
+namespace fs = std::filesystem;
+
+namespace korva_plot {
+
+namespace {
+
+[[noreturn]] void refuse(const std::string& file, int error) {
+    throw Plot_Error(Plot_Error::Kind::output, cannot_write(file, error));
+}
+
+// A name in the target's folder that no other file has, created by us: ".<name>.korva-plot-<pid>-<n>".
+int create_new_file(const std::string& target, mode_t mode, std::string& path) {
+    static std::atomic<unsigned> serial{0};
+    const fs::path place(target);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string name = "." + place.filename().string() + ".korva-plot-" + std::to_string(getpid()) + "-" +
+                                 std::to_string(serial++);
+        path = (place.parent_path() / name).string();
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+}  // namespace
+
+std::string cannot_write(const std::string& file, int error) {
+    return "cannot write the plot file " + file + ": " + std::strerror(error);
+}
+
+Output_Target::Output_Target(const std::string& target) : m_target(target), m_final(target) {
+    struct stat link {};
+    if (lstat(target.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+        // A link stays a link: its file is what the plot replaces.
+        std::error_code error;
+        const fs::path named = fs::canonical(target, error);
+        if (!error) m_final = named.string();
+    }
+    struct stat st {};
+    const bool exists = stat(m_final.c_str(), &st) == 0;
+    if (!exists && errno != ENOENT) refuse(target, errno);
+    if (exists && S_ISDIR(st.st_mode)) refuse(target, EISDIR);
+    if (exists && !S_ISREG(st.st_mode)) {
+        // A device or a FIFO: written as it is; whoever reads it has what was sent.
+        if (access(m_final.c_str(), W_OK) != 0) refuse(target, errno);
+        m_direct = true;
+        m_write_path = target;
+        return;
+    }
+    if (exists) {
+        // The plot would replace the file: it must be one that the user may write.
+        const int fd = ::open(m_final.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+        if (fd < 0) refuse(target, errno);
+        ::close(fd);
+    }
+    const int fd = create_new_file(m_final, exists ? (st.st_mode & 07777) : 0666, m_write_path);
+    if (fd < 0) {
+        const int error = errno;
+        std::string folder = fs::path(m_final).parent_path().string();
+        if (folder.empty()) folder = ".";
+        throw Plot_Error(Plot_Error::Kind::output, "cannot write the plot file " + target + ": cannot create a file in " +
+                                                       folder + ": " + std::strerror(error));
+    }
+    m_pending = true;
+    // The permissions of the file it replaces, whatever the umask.
+    if (exists) fchmod(fd, st.st_mode & 07777);
+    ::close(fd);
+    set_file_to_remove_on_signal(m_write_path.c_str());
+}
+
+Output_Target::~Output_Target() { abandon(); }
+
+void Output_Target::commit() {
+    if (!m_pending) return;
+    if (::rename(m_write_path.c_str(), m_final.c_str()) != 0) {
+        const int error = errno;
+        abandon();
+        refuse(m_target, error);
+    }
+    m_pending = false;
+    set_file_to_remove_on_signal(nullptr);
+}
+
+void Output_Target::abandon() noexcept {
+    if (!m_pending) return;
+    set_file_to_remove_on_signal(nullptr);
+    ::unlink(m_write_path.c_str());
+    m_pending = false;
+}
+
+void check_distinct_files(const std::vector<Named_File>& files) {
+    // Existing files are the same when they are one file; new ones when their paths, resolved as
+    // far as they exist, are equal.
+    auto same = [](const std::string& a, const std::string& b) {
+        std::error_code error;
+        if (fs::equivalent(a, b, error) && !error) return true;
+        const fs::path first = fs::weakly_canonical(fs::absolute(a, error), error);
+        if (error) return false;
+        const fs::path second = fs::weakly_canonical(fs::absolute(b, error), error);
+        return !error && first == second;
+    };
+    for (std::size_t i = 0; i < files.size(); ++i)
+        for (std::size_t k = i + 1; k < files.size(); ++k)
+            if (!files[i].path.empty() && !files[k].path.empty() && same(files[i].path, files[k].path))
+                throw Usage_Error(files[i].role + " and " + files[k].role + " name the same file: " +
+                                  (files[i].path == files[k].path ? files[i].path
+                                                                  : files[i].path + " and " + files[k].path));
+}
+
+}  // namespace korva_plot
