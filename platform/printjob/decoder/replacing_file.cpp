@@ -41,8 +41,9 @@ Replacing_File::Replacing_File(const std::string& target) : m_target(target) {
     if (name_of(target).empty()) fail("cannot write '" + target + "'", EISDIR);
     static std::atomic<unsigned> serial{0};
     for (int attempt = 0; m_fd < 0; ++attempt) {
-        m_written = folder_of(target) + "." + name_of(target) + "." + std::to_string(::getpid()) +
-                    "-" + std::to_string(serial++) + ".new";
+        // The target's name, shortened so that the new file's name stays within the system's limit.
+        m_written = folder_of(target) + "." + name_of(target).substr(0, 200) + "." +
+                    std::to_string(::getpid()) + "-" + std::to_string(serial++) + ".new";
         m_fd = ::open(m_written.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (m_fd < 0 && (errno != EEXIST || attempt == 100)) {
             const int error = errno;

@@ -239,4 +239,10 @@ TEST_F(PngFile, TargetIsReplacedOnlyByAFinishedImage) {
     EXPECT_EQ(files(), std::vector<std::string>{"picture.png"});
 }
 
+TEST_F(PngFile, TargetWithTheLongestNameIsWrittenToo) {
+    const std::string name(255, 'n');
+    korva_stream::write_png((folder / name).string(), 1, 1, std::vector<uint8_t>(3, 1));
+    EXPECT_EQ(files(), std::vector<std::string>{name});
+}
+
 }  // namespace
