@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Installs, quietly, the Debian packages that the build and the tests need and that this machine
 # lacks. Safe to run again: it installs nothing that is already there. The i386 build takes
-# GoogleTest from Debian's i386 architecture, which it adds when missing.
+# GoogleTest and zlib from Debian's i386 architecture, which it adds when missing. With --fuzz,
+# also clang with its runtime libraries (libFuzzer), for scripts/fuzz.sh.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ g++-multilib qemu-user binutils libgtest-dev libgtest-dev:i386)
+packages=(cmake ninja-build g++ g++-multilib qemu-user binutils libgtest-dev libgtest-dev:i386
+  zlib1g-dev zlib1g-dev:i386)
+if [ "${1:-}" = "--fuzz" ]; then packages+=(clang libclang-rt-dev); fi
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then

@@ -374,6 +374,16 @@ TEST_F(Plot, PreviewIsAPngOfTheDecodedPicture) {
     EXPECT_EQ(be32(20), job.picture.height);
 }
 
+TEST_F(Plot, PreviewThatCannotBeWrittenNamesTheReasonAndKeepsThePlot) {
+    Plot_Options options = small_plot("rgb", 360);
+    options.preview = folder.path("missing/preview.png");
+    const Plot_Error error = failed_plot(options);
+    EXPECT_EQ(error.kind(), Plot_Error::Kind::preview);
+    EXPECT_NE(std::string(error.what()).find(options.preview), std::string::npos) << error.what();
+    EXPECT_NE(std::string(error.what()).find("No such file or directory"), std::string::npos) << error.what();
+    EXPECT_NO_THROW(korva_stream::decode_stream_file(output));
+}
+
 TEST_F(Plot, DrawingWithNothingToDrawIsRefusedAndWritesNoPlotFile) {
     Plot_Options options = small_plot("rgb", 360);
     options.drawing = write_drawing("# nothing to draw\ncolor 1 2 3\nweight 2\n");

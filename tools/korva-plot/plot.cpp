@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "cancel.h"
 #include "drawing.h"
@@ -467,25 +468,28 @@ void write_preview(const std::string& plot_file, const std::string& png_file, st
     if (fs::file_size(plot_file, error) == 0 && !error)
         throw Plot_Error(Kind::preview, "the plot file " + plot_file +
                                             " is empty: the drawing drew nothing, so the device sent nothing");
-    korva_stream::Decoded_Job job;
+    // Row by row: the page is never whole in memory, however large.
+    std::optional<korva_stream::Page_Rows> rows;
     try {
         // Every copy is the same job: the first one is the picture.
-        job = korva_stream::decode_stream_jobs_file(plot_file).front();
+        rows.emplace(korva_stream::Page_Rows::first_job_from_file(plot_file));
     } catch (const korva_stream::Stream_Error& stream) {
         throw Plot_Error(Kind::preview, "the plot file " + plot_file + " is not a valid command stream: " +
                                             stream.message() + " at byte " + std::to_string(stream.offset()));
     } catch (const std::exception& other) {
         throw Plot_Error(Kind::preview, other.what());
     }
-    if (job.picture.width == 0 || job.picture.height == 0)
+    if (rows->width() == 0 || rows->height() == 0)
         throw Plot_Error(Kind::preview, "the plot file " + plot_file + " holds no page");
     try {
-        korva_stream::write_png(png_file, job.picture.width, job.picture.height, job.picture.rgb);
+        korva_stream::Png_Writer png(png_file, rows->width(), rows->height());
+        while (const std::uint8_t* row = rows->next()) png.add_row(row);
+        png.finish();
     } catch (const std::exception& failure) {
         throw Plot_Error(Kind::preview, "cannot write the preview " + png_file + ": " + failure.what());
     }
-    width = job.picture.width;
-    height = job.picture.height;
+    width = rows->width();
+    height = rows->height();
 }
 
 }  // namespace korva_plot

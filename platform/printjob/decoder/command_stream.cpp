@@ -1,5 +1,5 @@
 // The decoder of the print-job module's command stream: a first pass checks the whole stream and
-// measures the page, a second one fills the picture.
+// measures the page, a second one restores the rows one at a time as they are asked for.
 #include <command_stream.h>
 #include <command_stream_format.h>
 
@@ -48,7 +48,8 @@ struct Command {
 
 class Reader {
 public:
-    Reader(const uint8_t* data, std::size_t size) : m_data(data), m_size(size) {}
+    Reader(const uint8_t* data, std::size_t size, std::size_t pos = 0)
+        : m_data(data), m_size(size), m_pos(pos) {}
 
     bool at_end() const { return m_pos == m_size; }
     std::size_t pos() const { return m_pos; }
@@ -87,7 +88,7 @@ private:
 
     const uint8_t* m_data;
     std::size_t m_size;
-    std::size_t m_pos = 0;
+    std::size_t m_pos;
 };
 
 const char* name_of(uint8_t letter) {
@@ -163,8 +164,8 @@ void read_page(const Command& c, Page_Values& p) {
     static_assert(11 + 3 == page_fields);
 }
 
-// Checks one raster row of `width` pixels and, when `out` is given, writes it there; the previous
-// row of the page, when there is one, is just before `out`.
+// Checks one raster row of `width` pixels and, when `out` is given, restores it there; `out`
+// holds the page's previous row, when there is one.
 void decode_row(const Command& c, uint32_t width, bool has_previous, uint8_t* out) {
     const std::size_t row_bytes = std::size_t(width) * pixel_bytes;
     switch (c.mode) {
@@ -178,7 +179,6 @@ void decode_row(const Command& c, uint32_t width, bool has_previous, uint8_t* ou
     case row_repeat:
         if (c.length != 0) fail("a repeated row with data", c.offset);
         if (!has_previous) fail("the page's first row repeats a previous row", c.offset);
-        if (out) std::memcpy(out, out - row_bytes, row_bytes);
         return;
     case row_packbits: {
         std::size_t pixels = 0;
@@ -216,8 +216,8 @@ void decode_row(const Command& c, uint32_t width, bool has_previous, uint8_t* ou
     }
 }
 
-// The page's bands up to its end; writes the rows into `picture` when given.
-void read_page_body(Reader& r, uint32_t& width, uint32_t& height, uint8_t* picture) {
+// Checks the page's bands up to its end and measures the page.
+void check_page_body(Reader& r, uint32_t& width, uint32_t& height) {
     for (;;) {
         const Command c = r.next();
         if (is(c, cmd_page_end)) {
@@ -249,18 +249,16 @@ void read_page_body(Reader& r, uint32_t& width, uint32_t& height, uint8_t* pictu
             const Command row = r.next();
             if (row.kind != raster_row)
                 fail("expected row " + std::to_string(k) + " of the band, ESC .", row.offset);
-            uint8_t* out =
-                picture ? picture + std::size_t(height) * std::size_t(width) * pixel_bytes : nullptr;
-            decode_row(row, width, height > 0, out);
+            decode_row(row, width, height > 0, nullptr);
             ++height;
         }
     }
 }
 
-// The whole stream; the picture's size when `picture` is null, else its rows too. With
-// `job_length`, the stream may go on after the job end, and the job's length is given there.
-void read_stream(const uint8_t* data, std::size_t size, Job_Values& values, uint32_t& width,
-                 uint32_t& height, uint8_t* picture, std::size_t* job_length = nullptr) {
+// Checks the whole stream: its values, the page's size and where the page's first band starts.
+// With `job_length`, the stream may go on after the job end, and the job's length is given there.
+void check_stream(const uint8_t* data, std::size_t size, Job_Values& values, uint32_t& width,
+                  uint32_t& height, std::size_t& body, std::size_t* job_length = nullptr) {
     if (size >= 2 && (data[0] != esc || data[1] != job_start))
         fail("the stream does not begin with the job start ESC @", 0);
     Reader r(data, size);
@@ -283,7 +281,8 @@ void read_stream(const uint8_t* data, std::size_t size, Job_Values& values, uint
         if (is(c, cmd_page) && values.pages == 0) {
             read_page(c, values.page);
             values.pages = 1;
-            read_page_body(r, width, height, picture);
+            body = r.pos();
+            check_page_body(r, width, height);
             continue;
         }
         if (!is(c, cmd_job_end))
@@ -304,31 +303,6 @@ void read_stream(const uint8_t* data, std::size_t size, Job_Values& values, uint
     }
 }
 
-}  // namespace
-
-Decoded_Job decode_stream(const uint8_t* data, std::size_t size) {
-    if (!data && size > 0) fail("no data", 0);
-    Decoded_Job job;
-    uint32_t width = 0, height = 0;
-    read_stream(data, size, job.values, width, height, nullptr);
-    const std::size_t max_bytes = std::numeric_limits<std::size_t>::max() / 2;
-    if (width > 0 && std::size_t(height) > max_bytes / pixel_bytes / width)
-        fail("a page of " + std::to_string(width) + " x " + std::to_string(height) +
-                 " pixels is too large for memory",
-             size);
-    job.picture.width = width;
-    job.picture.height = height;
-    job.picture.rgb.resize(std::size_t(width) * height * pixel_bytes);
-    if (!job.picture.rgb.empty())
-        read_stream(data, size, job.values, width, height, job.picture.rgb.data());
-    return job;
-}
-
-Decoded_Job decode_stream(const std::vector<uint8_t>& stream) {
-    return decode_stream(stream.data(), stream.size());
-}
-
-namespace {
 std::vector<uint8_t> read_stream_file(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw std::runtime_error("cannot open the command stream file '" + path + "'");
@@ -337,32 +311,116 @@ std::vector<uint8_t> read_stream_file(const std::string& path) {
     if (in.bad()) throw std::runtime_error("cannot read the command stream file '" + path + "'");
     return stream;
 }
+
 }  // namespace
 
-Decoded_Job decode_stream_file(const std::string& path) { return decode_stream(read_stream_file(path)); }
+Page_Rows::Page_Rows(const uint8_t* data, std::size_t size) : m_data(data), m_size(size) {
+    check();
+}
 
-std::vector<Decoded_Job> decode_stream_jobs(const uint8_t* data, std::size_t size) {
+Page_Rows::Page_Rows(std::vector<uint8_t> stream)
+    : m_owned(std::move(stream)), m_data(m_owned.data()), m_size(m_owned.size()) {
+    check();
+}
+
+Page_Rows Page_Rows::from_file(const std::string& path) { return Page_Rows(read_stream_file(path)); }
+
+Page_Rows Page_Rows::first_job_from_file(const std::string& path) {
+    std::vector<uint8_t> stream = read_stream_file(path);
+    stream.resize(job_lengths(stream.data(), stream.size()).front());
+    return Page_Rows(std::move(stream));
+}
+
+void Page_Rows::check() {
+    if (!m_data && m_size > 0) fail("no data", 0);
+    check_stream(m_data, m_size, m_values, m_width, m_height, m_body);
+    m_pos = m_body;
+}
+
+const uint8_t* Page_Rows::next() {
+    if (m_row == m_height) return nullptr;
+    // The stream has been checked: only bands come before the next row.
+    Reader r(m_data, m_size, m_pos);
+    Command c = r.next();
+    while (c.kind != raster_row) c = r.next();
+    if (m_row_bytes.empty()) m_row_bytes.resize(std::size_t(m_width) * pixel_bytes);
+    decode_row(c, m_width, m_row > 0, m_row_bytes.data());
+    m_pos = r.pos();
+    ++m_row;
+    return m_row_bytes.data();
+}
+
+namespace {
+
+Decoded_Job decode_page(Page_Rows rows, std::size_t picture_limit) {
+    Decoded_Job job;
+    job.values = rows.values();
+    const uint64_t bytes = uint64_t(rows.width()) * rows.height() * pixel_bytes;
+    if (bytes > picture_limit)
+        throw Picture_Too_Large("a page of " + std::to_string(rows.width()) + " x " +
+                                std::to_string(rows.height()) + " pixels takes " +
+                                std::to_string(bytes) + " bytes, more than the " +
+                                std::to_string(picture_limit) +
+                                " a whole picture may take; read it row by row");
+    job.picture.width = rows.width();
+    job.picture.height = rows.height();
+    job.picture.rgb.resize(std::size_t(bytes));
+    const std::size_t row_bytes = std::size_t(rows.width()) * pixel_bytes;
+    uint8_t* out = job.picture.rgb.data();
+    while (const uint8_t* row = rows.next()) {
+        std::memcpy(out, row, row_bytes);
+        out += row_bytes;
+    }
+    return job;
+}
+
+}  // namespace
+
+Decoded_Job decode_stream(const uint8_t* data, std::size_t size, std::size_t picture_limit) {
+    return decode_page(Page_Rows(data, size), picture_limit);
+}
+
+Decoded_Job decode_stream(const std::vector<uint8_t>& stream, std::size_t picture_limit) {
+    return decode_stream(stream.data(), stream.size(), picture_limit);
+}
+
+Decoded_Job decode_stream_file(const std::string& path, std::size_t picture_limit) {
+    return decode_page(Page_Rows::from_file(path), picture_limit);
+}
+
+std::vector<std::size_t> job_lengths(const uint8_t* data, std::size_t size) {
     if (!data && size > 0) fail("no data", 0);
-    std::vector<Decoded_Job> jobs;
+    std::vector<std::size_t> lengths;
     std::size_t start = 0;
     do {
         std::size_t length = 0;
         try {
             Job_Values values;
             uint32_t width = 0, height = 0;
-            read_stream(data + start, size - start, values, width, height, nullptr, &length);
-            jobs.push_back(decode_stream(data + start, length));
+            std::size_t body = 0;
+            check_stream(data + start, size - start, values, width, height, body, &length);
         } catch (const Stream_Error& error) {
             throw Stream_Error(error.message(), start + error.offset());
         }
+        lengths.push_back(length);
         start += length;
     } while (start < size);
+    return lengths;
+}
+
+std::vector<Decoded_Job> decode_stream_jobs(const uint8_t* data, std::size_t size, std::size_t picture_limit) {
+    std::vector<Decoded_Job> jobs;
+    std::size_t start = 0;
+    for (std::size_t length : job_lengths(data, size)) {
+        jobs.push_back(decode_stream(data + start, length, picture_limit));
+        start += length;
+    }
     return jobs;
 }
 
-std::vector<Decoded_Job> decode_stream_jobs_file(const std::string& path) {
+std::vector<Decoded_Job> decode_stream_jobs_file(const std::string& path, std::size_t picture_limit) {
     const std::vector<uint8_t> stream = read_stream_file(path);
-    return decode_stream_jobs(stream.data(), stream.size());
+    return decode_stream_jobs(stream.data(), stream.size(), picture_limit);
 }
 
 }  // namespace korva_stream

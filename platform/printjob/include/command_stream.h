@@ -72,15 +72,71 @@ private:
     std::size_t m_offset;
 };
 
-// Throws Stream_Error for a malformed or incomplete stream; the picture is allocated only once the
-// whole stream has been found well-formed.
-Decoded_Job decode_stream(const uint8_t* data, std::size_t size);
-Decoded_Job decode_stream(const std::vector<uint8_t>& stream);
+// The page of a well-formed stream served row by row: the whole stream is checked first (a
+// Stream_Error as for decode_stream), then each row is restored when asked for into one row
+// buffer, so memory stays one row however many rows the stream repeats. Move-only.
+class Page_Rows {
+public:
+    // Keeps a view of the bytes: they must outlive the rows.
+    Page_Rows(const uint8_t* data, std::size_t size);
+    explicit Page_Rows(std::vector<uint8_t> stream);
+    // Reads the file whole; std::runtime_error when it cannot be read.
+    static Page_Rows from_file(const std::string& path);
+    // The first job of a file of one or more jobs (the copies of a plot), every job checked.
+    static Page_Rows first_job_from_file(const std::string& path);
+
+    Page_Rows(Page_Rows&&) = default;
+    Page_Rows& operator=(Page_Rows&&) = default;
+    Page_Rows(const Page_Rows&) = delete;
+    Page_Rows& operator=(const Page_Rows&) = delete;
+
+    const Job_Values& values() const { return m_values; }
+    uint32_t width() const { return m_width; }
+    uint32_t height() const { return m_height; }
+    // The next row from the top, width x 3 bytes, valid until the next call; null after the last.
+    const uint8_t* next();
+
+private:
+    void check();
+
+    std::vector<uint8_t> m_owned;
+    const uint8_t* m_data = nullptr;
+    std::size_t m_size = 0;
+    Job_Values m_values;
+    uint32_t m_width = 0;
+    uint32_t m_height = 0;
+    std::size_t m_body = 0;  // the first band's offset
+    std::size_t m_pos = 0;
+    uint32_t m_row = 0;      // rows served
+    std::vector<uint8_t> m_row_bytes;
+};
+
+// A page too large to be held whole (the stream may still be read row by row).
+class Picture_Too_Large : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The most bytes decode_stream allocates for a whole picture.
+constexpr std::size_t default_picture_limit = std::size_t(1) << 30;
+
+// The whole picture in memory, for pages that fit: Stream_Error for a malformed or incomplete
+// stream, Picture_Too_Large when the picture would take more than `picture_limit` bytes; the
+// picture is allocated only once the whole stream has been found well-formed.
+Decoded_Job decode_stream(const uint8_t* data, std::size_t size,
+                          std::size_t picture_limit = default_picture_limit);
+Decoded_Job decode_stream(const std::vector<uint8_t>& stream,
+                          std::size_t picture_limit = default_picture_limit);
 // Reads the file whole; std::runtime_error when it cannot be read.
-Decoded_Job decode_stream_file(const std::string& path);
-// A stream of one or more jobs one after another, as the copies of a plot are sent; each job is
-// checked as decode_stream checks a stream. Error offsets count from the stream's start.
-std::vector<Decoded_Job> decode_stream_jobs(const uint8_t* data, std::size_t size);
-std::vector<Decoded_Job> decode_stream_jobs_file(const std::string& path);
+Decoded_Job decode_stream_file(const std::string& path,
+                               std::size_t picture_limit = default_picture_limit);
+// The lengths of the jobs of a stream of one or more jobs one after another, as the copies of a
+// plot are sent; each job is checked as decode_stream checks a stream (a Stream_Error's offset
+// counts from the stream's start).
+std::vector<std::size_t> job_lengths(const uint8_t* data, std::size_t size);
+std::vector<Decoded_Job> decode_stream_jobs(const uint8_t* data, std::size_t size,
+                                            std::size_t picture_limit = default_picture_limit);
+std::vector<Decoded_Job> decode_stream_jobs_file(const std::string& path,
+                                                 std::size_t picture_limit = default_picture_limit);
 
 }  // namespace korva_stream

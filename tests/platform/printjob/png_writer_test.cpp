@@ -1,12 +1,14 @@
-// The PNG writer, read back by a small reader of our own: signature, chunks with their CRC-32,
-// the header, and the image data inflated from its stored blocks with the Adler-32 checked.
+// The PNG writer, read back by a small reader of our own (signature, chunks with their CRC-32, the
+// header, the image data inflated by zlib and unfiltered), and how it replaces its target.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
+#include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <png_writer.h>
 
@@ -26,20 +28,11 @@ uint32_t crc32_of(const std::vector<uint8_t>& bytes) {
     return ~crc;
 }
 
-uint32_t adler32_of(const std::vector<uint8_t>& bytes) {
-    uint32_t a = 1, b = 0;
-    for (uint8_t byte : bytes) {
-        a = (a + byte) % 65521;
-        b = (b + a) % 65521;
-    }
-    return b << 16 | a;
-}
-
 struct Png_Read {
     uint32_t width = 0, height = 0;
     uint8_t depth = 0, color_type = 0, compression = 0, filter = 0, interlace = 0;
     std::vector<std::string> chunk_types;
-    std::vector<std::size_t> block_sizes;
+    std::vector<int> filters;  // of each row
     std::vector<uint8_t> rgb;  // unfiltered rows
 };
 
@@ -83,79 +76,87 @@ Png_Read read_png(const std::string& path) {
     }
     EXPECT_EQ(pos, file.size()) << "bytes after the last chunk";
 
-    // zlib: header, stored blocks up to the final one, Adler-32 of the inflated data.
-    if (zlib.size() < 2) {
-        ADD_FAILURE() << "no image data";
-        return png;
-    }
-    EXPECT_EQ(zlib[0] & 0x0F, 8) << "deflate";
-    EXPECT_EQ((zlib[0] * 256 + zlib[1]) % 31, 0) << "zlib check bits";
-    EXPECT_EQ(zlib[1] & 0x20, 0) << "no preset dictionary";
-    std::vector<uint8_t> inflated;
-    std::size_t z = 2;
-    bool final_block = false;
-    while (!final_block) {
-        if (z + 5 > zlib.size()) {
-            ADD_FAILURE() << "the image data ends inside a block header";
-            return png;
-        }
-        final_block = zlib[z] & 1;
-        EXPECT_EQ((zlib[z] >> 1) & 3, 0) << "stored block";
-        const uint16_t len = uint16_t(zlib[z + 1] | zlib[z + 2] << 8);
-        const uint16_t nlen = uint16_t(zlib[z + 3] | zlib[z + 4] << 8);
-        EXPECT_EQ(uint16_t(~len), nlen);
-        z += 5;
-        if (z + len > zlib.size()) {
-            ADD_FAILURE() << "a stored block runs past the data";
-            return png;
-        }
-        inflated.insert(inflated.end(), zlib.begin() + std::ptrdiff_t(z),
-                        zlib.begin() + std::ptrdiff_t(z + len));
-        png.block_sizes.push_back(len);
-        z += len;
-    }
-    EXPECT_EQ(z + 4, zlib.size()) << "the Adler-32 ends the image data";
-    if (z + 4 <= zlib.size()) {
-        EXPECT_EQ(be32(&zlib[z]), adler32_of(inflated));
-    }
-
+    // The zlib stream (inflate checks its Adler-32), then the rows: the writer uses the filters
+    // None and Up.
     const std::size_t row = std::size_t(png.width) * 3;
-    EXPECT_EQ(inflated.size(), (row + 1) * png.height);
-    for (std::size_t y = 0; y < png.height && (y + 1) * (row + 1) <= inflated.size(); ++y) {
-        EXPECT_EQ(inflated[y * (row + 1)], 0) << "filter of row " << y;
-        png.rgb.insert(png.rgb.end(), inflated.begin() + std::ptrdiff_t(y * (row + 1) + 1),
-                       inflated.begin() + std::ptrdiff_t((y + 1) * (row + 1)));
+    std::vector<uint8_t> inflated((row + 1) * png.height);
+    uLongf inflated_size = uLongf(inflated.size());
+    const int status = uncompress(inflated.data(), &inflated_size, zlib.data(), uLong(zlib.size()));
+    EXPECT_EQ(status, Z_OK) << "the image data does not inflate to its rows";
+    EXPECT_EQ(inflated_size, inflated.size());
+    if (status != Z_OK) return png;
+    std::vector<uint8_t> above(row, 0);
+    for (std::size_t y = 0; y < png.height; ++y) {
+        const uint8_t* line = &inflated[y * (row + 1)];
+        png.filters.push_back(line[0]);
+        std::vector<uint8_t> pixels(line + 1, line + 1 + row);
+        if (line[0] == 2)
+            for (std::size_t i = 0; i < row; ++i) pixels[i] = uint8_t(pixels[i] + above[i]);
+        else if (line[0] != 0)
+            ADD_FAILURE() << "filter " << int(line[0]) << " of row " << y;
+        png.rgb.insert(png.rgb.end(), pixels.begin(), pixels.end());
+        above = pixels;
     }
     return png;
 }
 
+// A folder of the test's own, so that whatever the writer leaves in it shows.
 class PngFile : public testing::Test {
 protected:
-    ~PngFile() override { std::filesystem::remove(path); }
-    std::string path = (std::filesystem::temp_directory_path() /
-                        ("korva-png-" + std::to_string(getpid()) + ".png"))
-                           .string();
+    PngFile() { std::filesystem::create_directory(folder); }
+    ~PngFile() override { std::filesystem::remove_all(folder); }
+
+    std::vector<std::string> files() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            names.push_back(entry.path().filename().string());
+        return names;
+    }
+    std::string text_of(const std::string& file) const {
+        std::ifstream in(file, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+
+    std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("korva-png-" + std::to_string(getpid()));
+    std::string path = (folder / "picture.png").string();
 };
 
-struct Size {
+struct Image {
     const char* name;
     uint32_t width, height;
-    std::size_t blocks;
+    uint32_t band;  // rows in a band of equal rows
+    std::size_t min_idat_chunks;
 };
 
-void PrintTo(const Size& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Image& c, std::ostream* os) { *os << c.name; }
 
-class PngSizes : public PngFile, public testing::WithParamInterface<Size> {};
+// Pixels that deflate cannot shrink, the same in each band of rows.
+std::vector<uint8_t> pixels_of(const Image& image) {
+    const std::size_t row = std::size_t(image.width) * 3;
+    std::vector<uint8_t> rgb(row * image.height);
+    uint32_t state = 12345;
+    for (uint32_t y = 0; y < image.height; ++y) {
+        uint8_t* line = &rgb[y * row];
+        if (y % image.band != 0) {
+            std::copy(line - row, line, line);
+            continue;
+        }
+        for (std::size_t i = 0; i < row; ++i) line[i] = uint8_t((state = state * 1103515245u + 12345u) >> 24);
+    }
+    return rgb;
+}
 
-TEST_P(PngSizes, ReadsBackAsTheSameRgbImageInStoredBlocks) {
-    const Size& size = GetParam();
-    std::vector<uint8_t> rgb(std::size_t(size.width) * size.height * 3);
-    for (std::size_t i = 0; i < rgb.size(); ++i) rgb[i] = uint8_t(i * 7 + i / 3);
-    korva_stream::write_png(path, size.width, size.height, rgb);
+class PngImages : public PngFile, public testing::WithParamInterface<Image> {};
+
+TEST_P(PngImages, ReadsBackAsTheSameRgbImageWithRepeatedRowsFilteredUp) {
+    const Image& image = GetParam();
+    const std::vector<uint8_t> rgb = pixels_of(image);
+    korva_stream::write_png(path, image.width, image.height, rgb);
 
     const Png_Read png = read_png(path);
-    EXPECT_EQ(png.width, size.width);
-    EXPECT_EQ(png.height, size.height);
+    EXPECT_EQ(png.width, image.width);
+    EXPECT_EQ(png.height, image.height);
     EXPECT_EQ(png.depth, 8);
     EXPECT_EQ(png.color_type, 2) << "RGB";
     EXPECT_EQ(png.compression, 0);
@@ -164,28 +165,84 @@ TEST_P(PngSizes, ReadsBackAsTheSameRgbImageInStoredBlocks) {
     ASSERT_GE(png.chunk_types.size(), 3u);
     EXPECT_EQ(png.chunk_types.front(), "IHDR");
     EXPECT_EQ(png.chunk_types.back(), "IEND");
-    EXPECT_EQ(png.block_sizes.size(), size.blocks);
-    for (std::size_t b : png.block_sizes) EXPECT_LE(b, 65535u);
+    EXPECT_GE(std::size_t(std::count(png.chunk_types.begin(), png.chunk_types.end(), "IDAT")),
+              image.min_idat_chunks);
     EXPECT_TRUE(png.rgb == rgb) << "the pixels read back differ";
+    for (std::size_t y = 0; y < png.filters.size(); ++y)
+        EXPECT_EQ(png.filters[y], y % image.band == 0 ? 0 : 2) << "row " << y;
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Images, PngSizes,
-    // 1456 x 15 fills exactly one block of 65535 bytes (15 rows of 1 + 4368 bytes).
-    testing::Values(Size{"one_pixel", 1, 1, 1}, Size{"small", 5, 3, 1},
-                    Size{"exactly_one_full_block", 1456, 15, 1},
-                    Size{"exactly_two_full_blocks", 1456, 30, 2},
-                    Size{"rows_across_blocks", 200, 200, 2}, Size{"one_long_row", 30000, 1, 2}),
+    Images, PngImages,
+    // 500 x 300 noisy pixels are 450,000 bytes of image data: more than one IDAT chunk.
+    testing::Values(Image{"one_pixel", 1, 1, 1, 1}, Image{"small", 5, 3, 1, 1},
+                    Image{"bands_of_equal_rows", 40, 30, 7, 1},
+                    Image{"all_rows_equal", 300, 200, 200, 1},
+                    Image{"noise_across_chunks", 500, 300, 1, 2},
+                    Image{"one_long_row", 30000, 1, 1, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(PngFile, RefusesEmptyOrMismatchedImagesAndUnwritablePaths) {
+TEST_F(PngFile, RefusesEmptyOrMismatchedImages) {
     const std::vector<uint8_t> rgb(12);
     EXPECT_THROW(korva_stream::write_png(path, 0, 4, rgb), std::invalid_argument);
     EXPECT_THROW(korva_stream::write_png(path, 4, 0, rgb), std::invalid_argument);
     EXPECT_THROW(korva_stream::write_png(path, 2, 3, rgb), std::invalid_argument);
     EXPECT_THROW(korva_stream::write_png(path, 2, 2, nullptr), std::invalid_argument);
-    EXPECT_THROW(korva_stream::write_png("/nonexistent-folder/x.png", 2, 2, rgb),
-                 std::runtime_error);
+    EXPECT_TRUE(files().empty());
+}
+
+TEST_F(PngFile, UnwritableTargetsAreRefusedWithTheSystemsReason) {
+    const std::vector<uint8_t> rgb(12);
+    const std::pair<std::string, const char*> cases[] = {
+        {(folder / "missing" / "x.png").string(), "No such file or directory"},
+        {folder.string(), "Is a directory"},
+        {"/dev/full", "No space left on device"},
+    };
+    for (const auto& [target, reason] : cases) {
+        try {
+            korva_stream::write_png(target, 2, 2, rgb);
+            ADD_FAILURE() << target << " written";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find(target), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find(reason), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_TRUE(files().empty());
+    struct stat device;
+    ASSERT_EQ(stat("/dev/full", &device), 0) << "a device target is written, never replaced";
+    EXPECT_TRUE(S_ISCHR(device.st_mode));
+}
+
+TEST_F(PngFile, TargetIsReplacedOnlyByAFinishedImage) {
+    std::ofstream(path) << "an earlier picture";
+    const std::vector<uint8_t> row(6, 9);
+    {
+        korva_stream::Png_Writer abandoned(path, 2, 2);
+        abandoned.add_row(row.data());
+    }
+    EXPECT_EQ(text_of(path), "an earlier picture");
+    {
+        korva_stream::Png_Writer short_of_rows(path, 2, 2);
+        short_of_rows.add_row(row.data());
+        EXPECT_THROW(short_of_rows.finish(), std::logic_error);
+    }
+    EXPECT_EQ(text_of(path), "an earlier picture");
+    EXPECT_EQ(files(), std::vector<std::string>{"picture.png"}) << "a new file was left behind";
+
+    korva_stream::Png_Writer png(path, 2, 2);
+    png.add_row(row.data());
+    png.add_row(row.data());
+    EXPECT_THROW(png.add_row(row.data()), std::logic_error);
+    EXPECT_EQ(text_of(path), "an earlier picture") << "replaced before the image was finished";
+    png.finish();
+    EXPECT_EQ(read_png(path).rgb, std::vector<uint8_t>(12, 9));
+    EXPECT_EQ(files(), std::vector<std::string>{"picture.png"});
+}
+
+TEST_F(PngFile, TargetWithTheLongestNameIsWrittenToo) {
+    const std::string name(255, 'n');
+    korva_stream::write_png((folder / name).string(), 1, 1, std::vector<uint8_t>(3, 1));
+    EXPECT_EQ(files(), std::vector<std::string>{name});
 }
 
 }  // namespace

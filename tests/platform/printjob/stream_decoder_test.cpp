@@ -16,6 +16,12 @@ namespace {
 using korva_stream::decode_stream;
 using korva_stream::Stream_Error;
 
+std::vector<int32_t> counting(int count, int32_t from) {
+    std::vector<int32_t> v;
+    for (int i = 0; i < count; ++i) v.push_back(from + i);
+    return v;
+}
+
 // Writes commands of the stream byte by byte.
 struct Writer {
     std::vector<uint8_t> bytes;
@@ -30,17 +36,20 @@ struct Writer {
         for (int32_t v : values) u32(uint32_t(v));
     }
     void version(uint16_t v) { u8(0x1B), u8('('), u8('V'), u16(2), u16(v); }
+    // The job start, the version and the media, settings and mode values (counting from 100, 200
+    // and 300).
+    void job_header() {
+        job_start();
+        version(1);
+        parameter('M', counting(29, 100));
+        parameter('S', counting(8, 200));
+        parameter('O', counting(23, 300));
+    }
     void row(uint8_t mode, std::vector<uint8_t> data) {
         u8(0x1B), u8('.'), u8(mode), u32(uint32_t(data.size()));
         bytes.insert(bytes.end(), data.begin(), data.end());
     }
 };
-
-std::vector<int32_t> counting(int count, int32_t from) {
-    std::vector<int32_t> v;
-    for (int i = 0; i < count; ++i) v.push_back(from + i);
-    return v;
-}
 
 // Offsets of the commands in the sample stream, for the faults below.
 struct Sample {
@@ -53,11 +62,7 @@ struct Sample {
 Sample sample() {
     Writer w;
     Sample s;
-    w.job_start();
-    w.version(1);
-    w.parameter('M', counting(29, 100));
-    w.parameter('S', counting(8, 200));
-    w.parameter('O', counting(23, 300));
+    w.job_header();
     s.page_header = w.size();
     w.parameter('P', counting(14, 400));
     s.first_band = w.size();
@@ -239,13 +244,65 @@ INSTANTIATE_TEST_SUITE_P(
               [](const Sample& s) { return s.bytes.size() - 1; }, "after the job end"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(StreamDecoder, WholePictureIsRefusedAboveItsLimitAndTakenAtIt) {
+    const std::vector<uint8_t> bytes = sample().bytes;  // 4 x 3 pixels: 36 bytes
+    EXPECT_EQ(decode_stream(bytes, 36).picture.rgb.size(), 36u);
+    try {
+        decode_stream(bytes, 35);
+        FAIL() << "decoded";
+    } catch (const korva_stream::Picture_Too_Large& e) {
+        EXPECT_NE(std::string(e.what()).find("4 x 3 pixels takes 36 bytes"), std::string::npos) << e.what();
+    }
+}
+
+TEST(StreamDecoder, RowsAreServedOneAtATimeAsTheWholePictureHasThem) {
+    const std::vector<uint8_t> bytes = sample().bytes;
+    const auto whole = decode_stream(bytes).picture;
+    korva_stream::Page_Rows rows(bytes.data(), bytes.size());
+    EXPECT_EQ(rows.values().page.gamma, 410);
+    ASSERT_EQ(rows.width(), whole.width);
+    ASSERT_EQ(rows.height(), whole.height);
+    std::vector<uint8_t> served;
+    while (const uint8_t* row = rows.next()) served.insert(served.end(), row, row + rows.width() * 3);
+    EXPECT_EQ(served, whole.rgb);
+    EXPECT_EQ(rows.next(), nullptr);
+}
+
+// A short stream of a wide row repeated many times: a page of gigabytes in a few hundred kilobytes.
+TEST(StreamDecoder, RepeatedRowsOfAHugePageAreServedWithoutHoldingThePage) {
+    constexpr uint32_t width = 1u << 20, height = 20001;
+    Writer w;
+    w.job_header();
+    w.parameter('P', counting(14, 1));
+    w.parameter('B', {0, 1, int32_t(width)});
+    std::vector<uint8_t> runs;
+    for (uint32_t k = 0; k < width / 128; ++k) runs.insert(runs.end(), {129, uint8_t(k), 2, 3});
+    w.row(1, runs);
+    for (uint32_t y = 1; y < height; y += 2) {
+        w.parameter('B', {int32_t(y), 2, int32_t(width)});
+        w.row(2, {});
+        w.row(2, {});
+    }
+    w.parameter('E', {int32_t(width), int32_t(height)});
+    w.parameter('Z', {1});
+    ASSERT_LT(w.size(), 400000u);  // for a page of 63 GB
+
+    EXPECT_THROW(decode_stream(w.bytes), korva_stream::Picture_Too_Large);
+    korva_stream::Page_Rows rows(w.bytes.data(), w.bytes.size());
+    ASSERT_EQ(rows.height(), height);
+    uint32_t served = 0;
+    while (const uint8_t* row = rows.next()) {
+        ++served;
+        ASSERT_EQ(row[0], 0);
+        ASSERT_EQ(row[std::size_t(width) * 3 - 3], uint8_t(width / 128 - 1));
+        ASSERT_EQ(row[std::size_t(width) * 3 - 1], 3);
+    }
+    EXPECT_EQ(served, height);
+}
+
 TEST(StreamDecoder, JobWithoutPageHasNoPicture) {
     Writer w;
-    w.job_start();
-    w.version(1);
-    w.parameter('M', counting(29, 1));
-    w.parameter('S', counting(8, 1));
-    w.parameter('O', counting(23, 1));
+    w.job_header();
     w.parameter('Z', {0});
     const auto job = decode_stream(w.bytes);
     EXPECT_EQ(job.values.pages, 0);
