@@ -101,6 +101,17 @@ TEST_F(Fault_Plot, PlotReplacesAnExistingFileKeepingItsPermissions) {
     EXPECT_EQ(entries_of(folder.dir()), (std::vector<std::string>{"drawing.kpd", "plot.prn"}));
 }
 
+TEST_F(Fault_Plot, TargetWithTheLongestNameIsReplacedToo) {
+    // The new file beside it must still have a name the system takes.
+    const std::string name = std::string(251, 'p') + ".prn";
+    folder.write_file(name, "an earlier plot");
+    Plot_Options options = tiny_plot();
+    options.output = folder.path(name);
+    const Plot_Result result = plot(options);
+    EXPECT_EQ(state_of(options.output).content.size(), result.output_bytes);
+    EXPECT_EQ(entries_of(folder.dir()), (std::vector<std::string>{"drawing.kpd", name}));
+}
+
 TEST_F(Fault_Plot, PlotThroughALinkReplacesTheLinkedFileAndKeepsTheLink) {
     folder.write_file("real.prn", "an earlier plot");
     fs::create_symlink("real.prn", folder.path("link.prn"));

@@ -6,10 +6,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+
+#include <replacing_file.h>
 
 #include "cancel.h"
 #include "plot_error.h"
@@ -22,21 +23,6 @@ namespace {
 
 [[noreturn]] void refuse(const std::string& file, int error) {
     throw Plot_Error(Plot_Error::Kind::output, cannot_write(file, error));
-}
-
-// A name in the target's folder that no other file has, created by us: ".<name>.korva-plot-<pid>-<n>".
-int create_new_file(const std::string& target, mode_t mode, std::string& path) {
-    static std::atomic<unsigned> serial{0};
-    const fs::path place(target);
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string name = "." + place.filename().string() + ".korva-plot-" + std::to_string(getpid()) + "-" +
-                                 std::to_string(serial++);
-        path = (place.parent_path() / name).string();
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode);
-        if (fd >= 0 || errno != EEXIST) return fd;
-    }
-    errno = EEXIST;
-    return -1;
 }
 
 }  // namespace
@@ -70,7 +56,7 @@ Output_Target::Output_Target(const std::string& target) : m_target(target), m_fi
         if (fd < 0) refuse(target, errno);
         ::close(fd);
     }
-    const int fd = create_new_file(m_final, exists ? (st.st_mode & 07777) : 0666, m_write_path);
+    const int fd = korva_stream::create_beside(m_final, exists ? (st.st_mode & 07777) : 0666, m_write_path);
     if (fd < 0) {
         const int error = errno;
         std::string folder = fs::path(m_final).parent_path().string();

@@ -28,6 +28,19 @@ std::string name_of(const std::string& path) {
 
 }  // namespace
 
+int create_beside(const std::string& target, unsigned mode, std::string& path) {
+    static std::atomic<unsigned> serial{0};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        // The target's name, shortened so that the new file's name stays within the system's limit.
+        path = folder_of(target) + "." + name_of(target).substr(0, 200) + "." + std::to_string(::getpid()) + "-" +
+               std::to_string(serial++) + ".new";
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
 Replacing_File::Replacing_File(const std::string& target) : m_target(target) {
     struct stat st;
     if (::stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
@@ -39,17 +52,11 @@ Replacing_File::Replacing_File(const std::string& target) : m_target(target) {
         return;
     }
     if (name_of(target).empty()) fail("cannot write '" + target + "'", EISDIR);
-    static std::atomic<unsigned> serial{0};
-    for (int attempt = 0; m_fd < 0; ++attempt) {
-        // The target's name, shortened so that the new file's name stays within the system's limit.
-        m_written = folder_of(target) + "." + name_of(target).substr(0, 200) + "." +
-                    std::to_string(::getpid()) + "-" + std::to_string(serial++) + ".new";
-        m_fd = ::open(m_written.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (m_fd < 0 && (errno != EEXIST || attempt == 100)) {
-            const int error = errno;
-            m_written.clear();  // not ours to remove
-            fail("cannot create a new file beside '" + target + "'", error);
-        }
+    m_fd = create_beside(target, 0666, m_written);
+    if (m_fd < 0) {
+        const int error = errno;
+        m_written.clear();  // not ours to remove
+        fail("cannot create a new file beside '" + target + "'", error);
     }
 }
 

@@ -7,6 +7,11 @@
 
 namespace korva_stream {
 
+// Creates, exclusively, a new file in the target's folder under a name of its own
+// (".<target's name, shortened to stay within the system's limit>.<pid>-<n>.new"), so that a
+// rename replaces the target in one step on one file system. Its descriptor, or -1 with errno.
+int create_beside(const std::string& target, unsigned mode, std::string& path);
+
 class Replacing_File {
 public:
     // Creates the new file (a target that exists and is not a regular file, such as a device or a
