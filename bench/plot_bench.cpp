@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <string>
 
 #include "bench_support.h"
@@ -14,7 +15,7 @@ namespace {
 
 void usage() {
     std::fprintf(stderr,
-                 "usage: plot_bench [--mode rgb|indexed|grey|mono] [--drawing FILE] [PLOT_FILE]\n"
+                 "usage: plot_bench [--mode rgb|indexed|grey|mono] [--drawing FILE] [--preview FILE.png] [PLOT_FILE]\n"
                  "  default: rgb, the sample drawing, plot file plot_bench.prn\n");
 }
 
@@ -30,8 +31,8 @@ int main(int argc, char** argv) {
     bool have_output = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if ((arg == "--mode" || arg == "--drawing") && i + 1 < argc) {
-            (arg == "--mode" ? options.mode : options.drawing) = argv[++i];
+        if ((arg == "--mode" || arg == "--drawing" || arg == "--preview") && i + 1 < argc) {
+            (arg == "--mode" ? options.mode : arg == "--drawing" ? options.drawing : options.preview) = argv[++i];
         } else if (arg.empty() || arg[0] == '-' || have_output) {
             usage();
             return 2;
@@ -55,10 +56,18 @@ int main(int argc, char** argv) {
         std::printf("  drawing  %8.3f s   (page image and the drawing's commands)\n", result.drawing_seconds);
         std::printf("  job      %8.3f s   (%ld rows to the print-job module)\n", result.job_seconds, result.rows_sent);
         std::printf("  total    %8.3f s\n", total);
+        double preview_mib = 0;
+        if (!options.preview.empty()) {
+            std::error_code error;
+            preview_mib = double(std::filesystem::file_size(options.preview, error)) / (1024.0 * 1024.0);
+            std::printf("  preview  %8.3f s   (%s, %.1f MiB)\n", result.preview_seconds, options.preview.c_str(),
+                        preview_mib);
+        }
         std::printf("  plot file %s: %.1f MiB\n", options.output.c_str(), double(result.output_bytes) / (1024.0 * 1024.0));
         std::printf("  peak memory (VmHWM) %.0f MiB\n", peak);
-        std::printf("result setup=%.3f drawing=%.3f job=%.3f total=%.3f peak_mib=%.0f\n", result.setup_seconds,
-                    result.drawing_seconds, result.job_seconds, total, peak);
+        std::printf("result setup=%.3f drawing=%.3f job=%.3f total=%.3f peak_mib=%.0f preview=%.3f preview_mib=%.1f\n",
+                    result.setup_seconds, result.drawing_seconds, result.job_seconds, total, peak,
+                    result.preview_seconds, preview_mib);
         return 0;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "plot_bench: %s\n", error.what());

@@ -64,7 +64,7 @@ for round in $(seq "$rounds"); do
     prepare "$state"; "$bench/page_touch_bench" --bytes $((width * height * 4)) | record "$state" bound
     prepare "$state"; run_gs | record "$state" gs
     for mode in $modes; do
-      prepare "$state"; "$bench/plot_bench" --mode "$mode" "$work/plot.prn" | record "$state" "$mode"
+      prepare "$state"; "$bench/plot_bench" --mode "$mode" --preview "$work/plot.png" "$work/plot.prn" | record "$state" "$mode"
     done
   done
 done
@@ -76,7 +76,7 @@ median() {  # state job key
 
 echo
 echo "ARCH E roll, $width x $height px at $dpi dpi; medians of $rounds rounds; seconds, peak MiB"
-printf '%-6s %-22s %8s %8s %8s %8s %9s %12s\n' state job set-up drawing job total peak ours/gs
+printf '%-6s %-22s %8s %8s %8s %8s %9s %12s %8s %8s\n' state job set-up drawing job total peak ours/gs preview png-MiB
 for state in $states; do
   gs_total=$(median "$state" gs total)
   printf '%-6s %-22s %8s %8s %8s %8s %9s\n' "$state" "first touch + one read" "" "" "" \
@@ -85,8 +85,9 @@ for state in $states; do
     "$(median "$state" gs peak_mib)"
   for mode in $modes; do
     total=$(median "$state" "$mode" total)
-    printf '%-6s %-22s %8s %8s %8s %8s %9s %12s\n' "$state" "korva-plot $mode" "$(median "$state" "$mode" setup)" \
+    printf '%-6s %-22s %8s %8s %8s %8s %9s %12s %8s %8s\n' "$state" "korva-plot $mode" "$(median "$state" "$mode" setup)" \
       "$(median "$state" "$mode" drawing)" "$(median "$state" "$mode" job)" "$total" \
-      "$(median "$state" "$mode" peak_mib)" "$(awk -v a="$total" -v b="$gs_total" 'BEGIN { printf "%.2fx", a / b }')"
+      "$(median "$state" "$mode" peak_mib)" "$(awk -v a="$total" -v b="$gs_total" 'BEGIN { printf "%.2fx", a / b }')" \
+      "$(median "$state" "$mode" preview)" "$(median "$state" "$mode" preview_mib)"
   done
 done
