@@ -144,6 +144,26 @@ INSTANTIATE_TEST_SUITE_P(
         Pick_Case{"ValueOutsideThePaletteStartsAt0", 0x123456, true, 0, 0, 0x123456, other_colors, -1, -1}),
     [](const testing::TestParamInfo<Pick_Case>& info) { return std::string(info.param.name); });
 
+// Each close-up starts from its own row's picked colour, not from what another row picked last.
+TEST_F(ColorCloseUp, CloseUpOfAnotherRowStartsFromThatRowsOwnColour) {
+    constexpr int swap2 = 4;  // the row of list 1009
+    rows(red, red);
+    definition.bool_item(item_convert_color[1], true);
+    definition.long_item(item_compare_color[1], red).long_item(item_swap_color[1], red);
+    run([&](dialog& user) {
+        scripted_user::queue_color_picker(200);
+        ASSERT_TRUE(user.choose(IDC_SWAP_COLOR1, other_colors));
+        ASSERT_EQ(d.m_custom_colors[swap1], 0xFF00BF);
+        // What this row picked in an earlier close-up.
+        const int own = static_cast<int>(index_colors[43]);
+        d.m_custom_colors[swap2] = own;
+        ASSERT_TRUE(user.choose(IDC_SWAP_COLOR2, 5));
+        EXPECT_EQ(d.m_picked_color, own);
+        EXPECT_EQ(d.m_custom_colors[swap2], own);
+        EXPECT_EQ(d.m_custom_colors[swap1], 0xFF00BF);
+    });
+}
+
 TEST_F(ColorCloseUp, ScreenColourListNeverOpensThePicker) {
     rows(red, red);
     run([&](dialog& user) {

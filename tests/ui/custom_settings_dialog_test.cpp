@@ -18,6 +18,7 @@
 #include "advanced_definitions.h"
 #include "custom_settings_dialog.h"
 #include "definitions_fixture.h"
+#include "dialog_description.h"
 #include "driver_module_dialogs.h"
 #include "driver_module_strings.h"
 #include "custom_settings_fixture.h"
@@ -74,6 +75,66 @@ TEST_F(CustomSettingsDialog, RunsFromItsTemplateOwnedByTheHostWindow) {
                   user.cancel();
               }),
               IDCANCEL);
+}
+
+// The template as the dialog's description gives it, written here apart from the module's data.
+namespace described {
+constexpr DWORD group_box = BS_GROUPBOX;
+constexpr DWORD check_box = BS_AUTOCHECKBOX | WS_TABSTOP;
+constexpr DWORD label = SS_LEFT | WS_GROUP;
+constexpr DWORD color_list =
+    CBS_DROPDOWNLIST | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS | WS_VSCROLL | WS_TABSTOP;
+constexpr DWORD list = CBS_DROPDOWNLIST | WS_VSCROLL | WS_GROUP | WS_TABSTOP;
+constexpr DWORD radio = BS_AUTORADIOBUTTON | BS_MULTILINE | WS_TABSTOP;
+constexpr DWORD push = BS_PUSHBUTTON | WS_TABSTOP;
+
+// clang-format off
+constexpr dialog_description::Control controls[] = {
+    {-1, L"button", group_box, L"Print Color Conversion", 6, 5, 325, 103},
+    {1001, L"button", check_box, L"Apply Color Conversion", 65, 15, 85, 10},
+    {1005, L"button", check_box, L"Convert all to black", 175, 15, 85, 10},
+    {-1, L"button", group_box, L"Substitution", 15, 25, 250, 77},
+    {-1, L"static", label, L"Original Screen Color", 60, 35, 70, 10},
+    {-1, L"static", label, L"Print Converted Color", 168, 36, 70, 10},
+    {1021, L"button", check_box, L"Apply", 20, 48, 33, 10},
+    {1004, L"combobox", color_list, L"", 54, 45, 80, 70},
+    {-1, L"static", label, L"->", 146, 48, 12, 8},
+    {1008, L"combobox", color_list, L"", 164, 46, 80, 70},
+    {1022, L"button", check_box, L"Apply", 20, 64, 33, 10},
+    {1006, L"combobox", color_list, L"", 54, 62, 80, 70},
+    {-1, L"static", label, L"->", 146, 64, 12, 8},
+    {1009, L"combobox", color_list, L"", 164, 62, 80, 70},
+    {1023, L"button", check_box, L"Apply", 20, 80, 33, 10},
+    {1007, L"combobox", color_list, L"", 54, 78, 80, 70},
+    {-1, L"static", label, L"->", 146, 82, 12, 8},
+    {1010, L"combobox", color_list, L"", 164, 78, 80, 70},
+    {-1, L"button", group_box, L"Print settings", 6, 114, 325, 84},
+    {1026, L"static", label, L"Paper Type", 21, 128, 38, 8},
+    {1002, L"combobox", list, L"", 62, 126, 167, 153},
+    {1036, L"button", group_box | WS_GROUP, L"Cartridge Option", 15, 145, 300, 47},
+    {1037, L"button", radio | WS_GROUP, L"Photo Black \n+ Light Black", 20, 161, 88, 26},
+    {1038, L"button", radio, L"Matte Black \n+ Light Black", 110, 161, 90, 26},
+    {1039, L"button", radio, L"Matte Black \n+ Matte Black", 204, 161, 106, 26},
+    {1028, L"button", check_box, L"Bidirectional Printing", 236, 128, 91, 10},
+    {1035, L"button", group_box | WS_GROUP, L"Mode Settings", 6, 203, 196, 50},
+    {1031, L"static", label | SS_SUNKEN, L"Quality Selection; High", 23, 216, 101, 10},
+    {1011, L"combobox", list, L"", 23, 232, 104, 51},
+    {1032, L"button", push, L"Paper Config...", 136, 216, 55, 14},
+    {1027, L"static", label, L"Gamma", 213, 209, 29, 8},
+    {1012, L"combobox", list, L"", 244, 207, 65, 50},
+    {1033, L"button", push, L"Import...", 10, 265, 41, 14},
+    {1034, L"button", push, L"Export...", 65, 265, 41, 14},
+    {1, L"button", BS_DEFPUSHBUTTON | WS_TABSTOP, L"OK", 141, 265, 50, 14},
+    {2, L"button", push, L"Cancel", 206, 265, 50, 14},
+    {1003, L"button", push, L"Help", 271, 265, 50, 14},
+};
+// clang-format on
+constexpr dialog_description::Dialog dialog = {337, 289, L"KORVA Custom Properties", 1, controls,
+                                                std::size(controls)};
+}  // namespace described
+
+TEST(CustomPropertiesTemplate, IsTheDescribedDialog) {
+    dialog_description::expect_template(custom_properties_dialog, described::dialog);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -597,6 +658,43 @@ INSTANTIATE_TEST_SUITE_P(Resolutions, OkResolution,
                                          Resolution_Case{"At720", 720.0f, false},
                                          Resolution_Case{"At300CountsAs720", 300.0f, false}),
                          [](const testing::TestParamInfo<Resolution_Case>& info) { return std::string(info.param.name); });
+
+// The five flags in the order change colour, all to black, rows 1 to 3: shown as stored, one
+// box clicked, and each written to its own item.
+struct Flags_Case {
+    const char* name;
+    bool stored[5];
+    int click;
+    bool written[5];
+};
+
+void PrintTo(const Flags_Case& c, std::ostream* os) { *os << c.name; }
+
+class OkFlags : public CustomSettingsOpening, public testing::WithParamInterface<Flags_Case> {};
+
+TEST_P(OkFlags, EachFlagIsShownAndWrittenThroughItsOwnItem) {
+    const Flags_Case& c = GetParam();
+    const wchar_t* const items[5] = {item_change_color, item_draw_to_black, item_convert_color[0],
+                                     item_convert_color[1], item_convert_color[2]};
+    const int boxes[5] = {IDC_APPLY_COLOR_CONVERSION, IDC_CONVERT_ALL_TO_BLACK, IDC_APPLY_ROW1, IDC_APPLY_ROW2,
+                          IDC_APPLY_ROW3};
+    for (int i = 0; i < 5; ++i) definition.bool_item(items[i], c.stored[i]);
+    EXPECT_EQ(open_and([&](dialog& user) {
+                  for (int i = 0; i < 5; ++i) EXPECT_EQ(user.checked(boxes[i]), c.stored[i]) << i;
+                  EXPECT_TRUE(user.click(c.click));
+                  EXPECT_TRUE(user.ok());
+              }),
+              IDOK);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(stored(items[i]), c.written[i] ? 1 : 0) << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Flags, OkFlags,
+    testing::Values(Flags_Case{"RowTwoOnRowThreeOff", {1, 0, 0, 1, 0}, IDC_APPLY_ROW1, {1, 0, 1, 1, 0}},
+                    Flags_Case{"RowThreeOnRowTwoOff", {1, 0, 0, 0, 1}, IDC_APPLY_ROW1, {1, 0, 1, 0, 1}},
+                    Flags_Case{"ConversionOnOverAllToBlack", {0, 1, 1, 0, 0}, IDC_APPLY_COLOR_CONVERSION,
+                               {1, 1, 1, 0, 0}}),
+    [](const testing::TestParamInfo<Flags_Case>& info) { return std::string(info.param.name); });
 
 TEST_F(CustomSettingsOpening, OkWithAnUnwritableFileStillStoresTheItemsAndEnds) {
     definition.bool_item(item_change_color, false);

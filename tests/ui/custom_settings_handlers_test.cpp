@@ -227,11 +227,13 @@ TEST_F(CustomSettingsHandlers, PaperSixMovesOptionTwoToZero) {
     });
 }
 
-// Every paper the list offers, from each option: the option the rule leaves, and the values of
-// exactly that block.
+// Papers of each row of the cartridge rule, from several options: the option the rule leaves, the
+// radio buttons it enables, and the values of exactly that block.
 struct Paper_Case {
     int paper;
     int option;
+    int becomes;
+    bool enabled[3];
 };
 
 void PrintTo(const Paper_Case& c, std::ostream* os) { *os << "paper " << c.paper << " option " << c.option; }
@@ -246,19 +248,24 @@ TEST_P(PaperChange, LoadsTheBlockOfTheOptionTheRuleLeaves) {
         for (int option = 0; option < 3; ++option)
             store_ink_values(c.paper, 360.0f, option, marked(3 * c.paper + option));
         EXPECT_TRUE(user.choose(IDC_PAPER_TYPE, c.paper));
-        const Cartridge_State rule = apply_cartridge_rule(c.paper, c.option);
-        EXPECT_EQ(d.m_cartridge, rule.option);
-        EXPECT_TRUE(current_of(d) == marked(3 * c.paper + rule.option));
+        EXPECT_EQ(d.m_cartridge, c.becomes);
+        EXPECT_TRUE(current_of(d) == marked(3 * c.paper + c.becomes));
         for (int i = 0; i < 3; ++i) {
-            EXPECT_EQ(user.enabled(cartridge_buttons[i]), rule.enabled[i]) << i;
-            EXPECT_EQ(user.checked(cartridge_buttons[i]), i == rule.option) << i;
+            EXPECT_EQ(user.enabled(cartridge_buttons[i]), c.enabled[i]) << i;
+            EXPECT_EQ(user.checked(cartridge_buttons[i]), i == c.becomes) << i;
         }
+        EXPECT_TRUE(user.ok());
     });
+    EXPECT_EQ(stored(item_cartridge), c.becomes);
 }
 
-INSTANTIATE_TEST_SUITE_P(Papers, PaperChange,
-                         testing::Values(Paper_Case{0, 0}, Paper_Case{2, 2}, Paper_Case{3, 1}, Paper_Case{4, 0},
-                                         Paper_Case{4, 1}, Paper_Case{6, 2}, Paper_Case{6, 1}, Paper_Case{9, 0}),
+INSTANTIATE_TEST_SUITE_P(
+    Papers, PaperChange,
+    testing::Values(Paper_Case{0, 0, 0, {true, true, true}}, Paper_Case{2, 2, 0, {true, true, false}},
+                    Paper_Case{3, 1, 1, {true, true, true}}, Paper_Case{4, 0, 2, {false, false, true}},
+                    Paper_Case{4, 1, 2, {false, false, true}}, Paper_Case{6, 2, 0, {true, true, false}},
+                    Paper_Case{6, 1, 1, {true, true, false}}, Paper_Case{9, 0, 0, {true, false, false}},
+                    Paper_Case{11, 2, 0, {true, false, false}}),
                          [](const testing::TestParamInfo<Paper_Case>& info) {
                              return "Paper" + std::to_string(info.param.paper) + "Option" +
                                     std::to_string(info.param.option);
@@ -411,7 +418,7 @@ INSTANTIATE_TEST_SUITE_P(Notifications, EditNotification,
 
 struct Key_Case {
     const char* name;
-    int resolution;  // test_support::at_360 or at_720
+    float dpi;
     int paper, option, key;
 };
 
@@ -421,7 +428,7 @@ class PaperConfigKey : public CustomSettingsHandlers, public testing::WithParamI
 
 TEST_P(PaperConfigKey, OpensOnTheRowOfPaperResolutionAndOption) {
     const Key_Case& c = GetParam();
-    definition.select(test_support::entry_rgb, c.resolution);
+    select_resolution(c.dpi);
     listed(item_paper_kind, c.paper);
     listed(item_cartridge, c.option);
     int key_seen = -1;
@@ -440,9 +447,11 @@ TEST_P(PaperConfigKey, OpensOnTheRowOfPaperResolutionAndOption) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, PaperConfigKey,
-                         testing::Values(Key_Case{"Paper3Option1At360", test_support::at_360, 3, 1, 25},
-                                         Key_Case{"Paper3Option1At720", test_support::at_720, 3, 1, 29},
-                                         Key_Case{"Paper0Option0At720", test_support::at_720, 0, 0, 4}),
+                         testing::Values(Key_Case{"Paper3Option1At360", 360.0f, 3, 1, 25},
+                                         Key_Case{"Paper3Option1At720", 720.0f, 3, 1, 29},
+                                         Key_Case{"Paper0Option0At720", 720.0f, 0, 0, 4},
+                                         // Only exactly 720 counts as 720 in the key.
+                                         Key_Case{"Paper3Option1At300", 300.0f, 3, 1, 25}),
                          [](const testing::TestParamInfo<Key_Case>& info) { return std::string(info.param.name); });
 
 TEST_F(CustomSettingsHandlers, PaperConfigOkChangesTheCurrentValuesUntilTheNextStore) {

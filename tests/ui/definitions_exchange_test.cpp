@@ -308,6 +308,19 @@ TEST_F(DefinitionsExchange, ValidFileInAnotherFormIsInstalledByteForByteAndLoade
     EXPECT_FALSE(file_text(custom_settings_fixture::definitions_file()) == imported);
 }
 
+TEST_F(DefinitionsExchange, ImportTakesTheFileNameWithoutRegardToCase) {
+    const std::string imported =
+        with_value(definitions_fixture::golden_defaults(), "bond", 360, 0, "feedoffset", "-21");
+    folder.write_file("KORVA4410.PX_", imported);
+    run([&](dialog& user) {
+        scripted_user::queue_file_dialog(test_support::widen(folder.path("KORVA4410.PX_")));
+        ASSERT_TRUE(user.click(IDC_IMPORT));
+        EXPECT_EQ(current_feed_offset, -21);
+    });
+    EXPECT_TRUE(win32_test::message_boxes().empty());
+    EXPECT_TRUE(file_text(custom_settings_fixture::definitions_file()) == imported);
+}
+
 TEST_F(DefinitionsExchange, ImportThenCancelKeepsTheItemsButTheNextOpeningReadsTheImportedFile) {
     listed(items_360.feed_offset, 4);
     const std::string imported =

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "advanced_values.h"
 #include "definitions_text.h"
@@ -43,9 +44,12 @@ inline std::string element_text(const std::string& text, const std::string& name
     return text.substr(open, close + name.size() + 3 - open);
 }
 
+// The text without the n-th element of that name; many elements are equal in text, so it is
+// erased where it stands.
 inline std::string remove_element(std::string text, const std::string& name, int n = 0) {
+    const std::size_t open = nth(text, "<" + name + ">", n);
     const std::string element = element_text(text, name, n);
-    return text.erase(nth(text, element, 0), element.size());
+    return text.erase(open, element.size());
 }
 
 // Blanks inserted right behind the n-th open tag, so that the element's content is `length`
@@ -72,6 +76,23 @@ inline std::optional<Definitions_Blocks> read_blocks(std::string_view text) {
                     return std::nullopt;
         }
     return blocks;
+}
+
+// The blocks that cannot be read from a text, each named "paper dpiNNN blackinkN", in file order.
+inline std::vector<std::string> unreadable_blocks(std::string_view text) {
+    std::vector<std::string> unreadable;
+    for (const char* paper : paper_elements)
+        for (const char* resolution : resolution_elements) {
+            Section_Buffer section;
+            const bool found = extract_dpi_section(text, paper, resolution, section) == 0;
+            for (int option = 0; option < block_count; ++option) {
+                AdvancedValues values{};
+                if (!found || parse_ink_block(section.text(), option, values) != 1)
+                    unreadable.push_back(std::string(paper) + " " + resolution + " blackink" +
+                                         std::to_string(option));
+            }
+        }
+    return unreadable;
 }
 
 inline const AdvancedValues& preset(int paper, int resolution_position, int option) {

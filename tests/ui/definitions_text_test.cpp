@@ -233,6 +233,12 @@ INSTANTIATE_TEST_SUITE_P(
                       return "<?xml version=\"1.0\"?>\n<!-- presets -->\n" +
                              replace_all(t, "</dpi360>", "<note>kept</note></dpi360>") + "trailing text\n";
                   }},
+        // Papers are looked for inside the root: another paper before it is text around it.
+        Text_Case{"OtherPaperBeforeTheRoot",
+                  [](const std::string& t) {
+                      return replace_all(element_text(t, "bond"), "<gamma>1</gamma>", "<gamma>2</gamma>") +
+                             "\n" + t;
+                  }},
         Text_Case{"PapersBehindTheRootsEnd",
                   [](const std::string& t) {
                       return "<korva></korva>\n" +
@@ -259,16 +265,11 @@ INSTANTIATE_TEST_SUITE_P(
         Text_Case{"Empty", [](const std::string&) { return std::string(); }},
         Text_Case{"RootCloseTag", [](const std::string& t) { return replace_all(t, "</korva>", ""); }},
         Text_Case{"RootOpenTag", [](const std::string& t) { return replace_all(t, "<korva>", ""); }},
-        Text_Case{"Paper", [](const std::string& t) { return remove_element(t, "vellum"); }},
-        Text_Case{"LastPaper", [](const std::string& t) { return remove_element(t, "ShineFilm"); }},
         Text_Case{"PaperBeforeTheRoot",
                   [](const std::string& t) {
                       const std::string bond = element_text(t, "bond");
                       return bond + "\n" + remove_element(t, "bond");
                   }},
-        Text_Case{"ResolutionElement", [](const std::string& t) { return remove_element(t, "dpi720", 8); }},
-        Text_Case{"Block", [](const std::string& t) { return remove_element(t, "blackink1", 17); }},
-        Text_Case{"ValueElement", [](const std::string& t) { return remove_element(t, "vacuum", 71); }},
         Text_Case{"PaperNameInOtherCase",
                   [](const std::string& t) { return replace_all(t, "StudioGloss>", "studiogloss>"); }},
         Text_Case{"BlankInsideATag",
@@ -280,6 +281,48 @@ INSTANTIATE_TEST_SUITE_P(
                       return cut;
                   }}),
     case_name);
+
+// One element removed where it stands (the n-th of its name, in file order: papers, then 360
+// before 720, then the blocks): the text is invalid, and exactly the blocks below it are lost.
+struct Removal_Case {
+    const char* name;
+    const char* element;
+    int n;
+    std::vector<std::string> lost;
+};
+
+void PrintTo(const Removal_Case& c, std::ostream* out) { *out << c.name; }
+
+// The blocks of a paper, of one of its resolutions, or one block.
+std::vector<std::string> blocks_of(const std::string& paper, const std::string& resolution = "",
+                                   int option = -1) {
+    std::vector<std::string> blocks;
+    for (const char* r : resolution_elements)
+        for (int o = 0; o < block_count; ++o)
+            if ((resolution.empty() || resolution == r) && (option < 0 || option == o))
+                blocks.push_back(paper + " " + r + " blackink" + std::to_string(o));
+    return blocks;
+}
+
+class RemovedElement : public testing::TestWithParam<Removal_Case> {};
+
+TEST_P(RemovedElement, MakesTheTextInvalidAndLosesOnlyTheBlocksBelowIt) {
+    const Removal_Case& c = GetParam();
+    const std::string edited = remove_element(golden_defaults(), c.element, c.n);
+    EXPECT_EQ(validate_definitions(Exact_Text(edited).view()), 0);
+    EXPECT_EQ(unreadable_blocks(edited), c.lost);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Elements, RemovedElement,
+    testing::Values(Removal_Case{"Paper", "vellum", 0, blocks_of("vellum")},
+                    Removal_Case{"LastPaper", "ShineFilm", 0, blocks_of("ShineFilm")},
+                    Removal_Case{"ResolutionElement", "dpi720", 8, blocks_of("StudioSatin", "dpi720")},
+                    Removal_Case{"Block", "blackink1", 17, blocks_of("StudioSatin", "dpi720", 1)},
+                    Removal_Case{"ThirdBlock", "blackink2", 10, blocks_of("StickyPolymer", "dpi360", 2)},
+                    Removal_Case{"ValueElement", "vacuum", 71, blocks_of("ShineFilm", "dpi720", 2)},
+                    Removal_Case{"ValueOfAThirdBlock", "gamma", 2, blocks_of("bond", "dpi360", 2)}),
+    [](const testing::TestParamInfo<Removal_Case>& info) { return std::string(info.param.name); });
 
 TEST(ValidateDefinitions, LettersInAValueAreValidAndReadAsZero) {
     const std::string text =

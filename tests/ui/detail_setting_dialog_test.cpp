@@ -16,6 +16,7 @@
 #include "advanced_definitions.h"
 #include "advanced_values.h"
 #include "detail_setting_dialog.h"
+#include "dialog_description.h"
 #include "driver_module_dialogs.h"
 #include "shared_tables.h"
 
@@ -55,6 +56,34 @@ std::vector<std::wstring> cut_method_names() {
 }
 
 std::wstring number(int value) { return std::to_wstring(value); }
+
+// The sliders as the dialog's description sets them up, at the opening and at Reset To Defaults:
+// range, tick marks (at both ends and every tick-frequency step between; the drying slider has
+// no automatic ticks and shows only its ends) and the page size.
+struct Described_Slider {
+    int id;
+    int lowest, highest;
+    int ticks;
+    int page_size;
+};
+constexpr Described_Slider described_sliders[] = {
+    {1034, -50, 50, 3, 1}, {1038, 0, 50, 2, 1}, {1039, -70, 70, 3, 1}, {1040, 0, 4, 5, 1}};
+
+// The longest text each edit takes.
+struct Described_Edit {
+    int id;
+    int max_chars;
+};
+constexpr Described_Edit described_edits[] = {{1035, 3}, {1037, 2}, {1033, 2}, {1036, 3}};
+
+void expect_sliders_as_described(const dialog& user) {
+    for (const Described_Slider& slider : described_sliders) {
+        SCOPED_TRACE(testing::Message() << "slider " << slider.id);
+        EXPECT_EQ(user.slider_range(slider.id), std::make_pair(slider.lowest, slider.highest));
+        EXPECT_EQ(user.slider_tick_count(slider.id), slider.ticks);
+        EXPECT_EQ(user.slider_page_size(slider.id), slider.page_size);
+    }
+}
 
 class DetailSettingDialog : public testing::Test {
 protected:
@@ -118,6 +147,53 @@ protected:
 // ---------------------------------------------------------------------------------------------
 // Construction and the template
 // ---------------------------------------------------------------------------------------------
+
+// The template as the dialog's description gives it, written here apart from the module's data.
+namespace described {
+constexpr DWORD group_box = BS_GROUPBOX;
+constexpr DWORD label = SS_LEFT | WS_GROUP;
+constexpr DWORD ticked_slider = TBS_AUTOTICKS | WS_TABSTOP;
+constexpr DWORD edit = ES_LEFT | WS_BORDER | ES_AUTOHSCROLL | WS_TABSTOP;
+constexpr DWORD push = BS_PUSHBUTTON | WS_TABSTOP;
+
+// clang-format off
+constexpr dialog_description::Control controls[] = {
+    {-1, L"button", group_box, L"Color Density", 7, 5, 206, 54},
+    {1034, L"msctls_trackbar32", ticked_slider, L"Slider1", 50, 15, 95, 27},
+    {1036, L"edit", edit, L"", 155, 20, 20, 12},
+    {-1, L"static", label, L"(%)", 180, 23, 12, 8},
+    {-1, L"static", label, L"-50", 53, 46, 12, 8},
+    {-1, L"static", label, L"50", 135, 45, 12, 8},
+    {-1, L"button", group_box, L"Drying Time Per Head Pass", 7, 64, 206, 54},
+    {1038, L"msctls_trackbar32", WS_TABSTOP, L"Slider1", 50, 74, 95, 25},
+    {1037, L"edit", edit, L"", 155, 79, 20, 12},
+    {-1, L"static", label, L"(0.1sec.)", 177, 81, 32, 8},
+    {-1, L"static", label, L"0", 57, 104, 8, 8},
+    {-1, L"static", label, L"50", 135, 104, 11, 8},
+    {-1, L"button", group_box, L"Paper Feed Adjustment", 7, 124, 206, 56},
+    {1039, L"msctls_trackbar32", ticked_slider, L"Slider1", 50, 134, 95, 27},
+    {1035, L"edit", edit, L"", 155, 139, 20, 12},
+    {-1, L"static", label, L"-70", 53, 166, 12, 8},
+    {-1, L"static", label, L"70", 134, 166, 12, 8},
+    {-1, L"button", group_box, L"Paper Thickness", 7, 186, 206, 40},
+    {1033, L"edit", edit, L"", 62, 203, 20, 12},
+    {-1, L"static", label, L"(0.1mm)", 87, 205, 38, 8},
+    {-1, L"button", group_box, L"Paper Suction", 7, 231, 206, 56},
+    {1040, L"msctls_trackbar32", ticked_slider, L"Slider1", 50, 241, 95, 27},
+    {-1, L"static", label, L"Standard    -1       -2       -3       -4", 39, 273, 114, 8},
+    {-1, L"button", group_box, L"Cut Method", 6, 293, 207, 40},
+    {1032, L"combobox", CBS_DROPDOWNLIST | WS_VSCROLL | WS_GROUP | WS_TABSTOP, L"", 70, 309, 82, 70},
+    {1031, L"button", push, L"Reset To Defaults", 7, 341, 66, 14},
+    {1, L"button", BS_DEFPUSHBUTTON | WS_TABSTOP, L"OK", 86, 341, 50, 14},
+    {2, L"button", push, L"Cancel", 153, 341, 50, 14},
+};
+// clang-format on
+constexpr dialog_description::Dialog dialog = {219, 363, L"Paper Config", 0, controls, std::size(controls)};
+}  // namespace described
+
+TEST(PaperConfigTemplate, IsTheDescribedDialog) {
+    dialog_description::expect_template(paper_config_dialog, described::dialog);
+}
 
 TEST_F(DetailSettingDialog, ConstructionStartsEveryMemberEmptyAndBindsNoSlider) {
     CDlgDetailSetting fresh;
@@ -204,23 +280,10 @@ TEST_F(DetailSettingDialog, WithoutAParentBelongsToTheActiveDialog) {
 TEST_F(DetailSettingDialog, OpensShowingTheCurrentValuesWithTheSlidersAndListPrepared) {
     EXPECT_EQ(run([&](dialog& user) {
                   expect_shown(user, opening);
-                  for (const Detail_Group& g : detail_groups) {
-                      SCOPED_TRACE(testing::Message() << "edit " << g.edit);
-                      EXPECT_EQ(user.edit_limit(g.edit), g.max_chars);
-                      if (!g.slider) continue;
-                      EXPECT_EQ(user.slider_range(g.slider), std::make_pair(g.lowest, g.highest));
-                      EXPECT_EQ(user.slider_page_size(g.slider), detail_page_size);
+                  for (const Described_Edit& edit : described_edits) {
+                      EXPECT_EQ(user.edit_limit(edit.id), edit.max_chars) << "edit " << edit.id;
                   }
-                  // Ticks at both ends and every frequency step between; the drying slider has
-                  // none of its own and shows only the ends.
-                  EXPECT_EQ(user.slider_tick_count(IDC_DETAIL_DENSITY_SLIDER), 3);
-                  EXPECT_EQ(user.slider_tick_count(IDC_DETAIL_DRYING_SLIDER), 2);
-                  EXPECT_EQ(user.slider_tick_count(IDC_DETAIL_FEED_SLIDER), 3);
-                  EXPECT_EQ(user.slider_tick_count(IDC_DETAIL_SUCTION_SLIDER), 5);
-                  EXPECT_EQ(user.slider_range(IDC_DETAIL_SUCTION_SLIDER),
-                            std::make_pair(suction_lowest, suction_highest));
-                  EXPECT_EQ(user.slider_page_size(IDC_DETAIL_SUCTION_SLIDER), detail_page_size);
-
+                  expect_sliders_as_described(user);
                   EXPECT_EQ(user.entries(IDC_DETAIL_CUT_METHOD), cut_method_names());
                   user.cancel();
               }),
@@ -420,12 +483,13 @@ TEST_F(DetailSettingDialog, KeyedSlidersMoveTheirEditsAndValues) {
         ASSERT_TRUE(user.key(IDC_DETAIL_DRYING_SLIDER, VK_NEXT));
         EXPECT_EQ(user.text(IDC_DETAIL_DENSITY_EDIT), number(opening.density + 1));
         EXPECT_EQ(user.text(IDC_DETAIL_FEED_EDIT), L"-70");
-        EXPECT_EQ(user.text(IDC_DETAIL_DRYING_EDIT), number(opening.drying + detail_page_size));
+        // Page Down moves by the page size, one.
+        EXPECT_EQ(user.text(IDC_DETAIL_DRYING_EDIT), number(opening.drying + 1));
         user.ok();
     });
     EXPECT_EQ(current_ink_density, opening.density + 1);
     EXPECT_EQ(current_feed_offset, -70);
-    EXPECT_EQ(current_delay_time, opening.drying + detail_page_size);
+    EXPECT_EQ(current_delay_time, opening.drying + 1);
 }
 
 TEST_F(DetailSettingDialog, SuctionMovedByKeyboardOnlyIsNotStored) {
@@ -507,6 +571,7 @@ TEST_F(DetailSettingDialog, ResetShowsThePresetRowAndCancelKeepsTheCurrentValues
                   ASSERT_TRUE(user.click(IDC_DETAIL_RESET));
                   const Opening shown{0, 0, -17, 0, 0, 1};
                   expect_shown(user, shown);
+                  expect_sliders_as_described(user);
                   EXPECT_EQ(user.entries(IDC_DETAIL_CUT_METHOD), cut_method_names());
                   user.cancel();
               }),
