@@ -28,6 +28,13 @@ bool read_chunk(HANDLE file, std::uint8_t* buffer, DWORD size) {
     return ReadFile(file, buffer, size, &read, nullptr) && read == size;
 }
 
+std::int64_t file_size(HANDLE file) {
+    DWORD high = 0;
+    const DWORD low = GetFileSize(file, &high);
+    if (low == INVALID_FILE_SIZE && GetLastError() != ERROR_SUCCESS) return -1;
+    return static_cast<std::int64_t>(static_cast<std::uint64_t>(high) << 32 | low);
+}
+
 void send(const std::uint8_t* buffer, DWORD size) {
     if (device_state::current_driver) device_state::current_driver->write_to_plotter(buffer, size);
 }
@@ -74,8 +81,10 @@ void Copies_Spool::set_up(const Plot_File_Parts& parts, std::int32_t& copies, st
         m_copies_wanted = 1;
         return;
     }
-    HANDLE file = CreateFileW(m_path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                              nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    // Shared for reading only: another job's spool in the same folder would cut and overwrite this
+    // one while it is written, and its copies would go out as this job's.
+    HANDLE file = CreateFileW(m_path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         spool_failed(Spool_Failure::create);
         copies = 1;
@@ -130,27 +139,26 @@ void close_chunk() {
     if (device_state::chunk_sizes) device_state::chunk_sizes[device_state::chunk_count] = 0;
 }
 
-bool Copies_Spool::send_last_chunk(HANDLE file, std::uint8_t* buffer) {
-    const DWORD size = device_state::chunk_sizes[device_state::chunk_count];
-    if (!seek(file, device_state::spooled_total) || !read_chunk(file, buffer, size)) return false;
-    send(buffer, size);
-    return true;
-}
-
 std::int32_t Copies_Spool::replay(RASTER_Driver& device, std::int32_t copies, Spool_Progress& window) {
     close_file();
-    std::int32_t sent = 1;
+    // A copy counts as sent only when the channel dropped none of its bytes after a short write.
+    std::int32_t sent = device.write_failed ? 0 : 1;
     if (copies < 2) return sent;  // the final clean-up ends the window
     if (!device_state::chunk_sizes || device_state::spool_failure != Spool_Failure::none) {
         window.end();
         return sent;
     }
-    Host_Buffer<std::uint8_t> buffer(device_state::largest_chunk);
+    // The replay buffer, and behind it the job's last chunk (its page end and job end), read once
+    // before the copies: a copy cut short ends with it whatever the file then gives.
+    const std::int32_t chunks = device_state::chunk_count;
+    const DWORD ending_size = device_state::chunk_sizes[chunks];
+    Host_Buffer<std::uint8_t> buffer(static_cast<std::size_t>(device_state::largest_chunk) + ending_size);
     if (!buffer) {
         spool_failed(Spool_Failure::memory);
         window.end();
         return sent;
     }
+    std::uint8_t* const ending = buffer.get() + device_state::largest_chunk;
     HANDLE file = CreateFileW(m_path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
@@ -158,20 +166,27 @@ std::int32_t Copies_Spool::replay(RASTER_Driver& device, std::int32_t copies, Sp
         window.end();
         return sent;
     }
-    const std::int32_t chunks = device_state::chunk_count;
+    // A file of another length is not the stream that was spooled.
+    if (file_size(file) != device_state::spooled_total + ending_size ||
+        !seek(file, device_state::spooled_total) || !read_chunk(file, ending, ending_size)) {
+        spool_failed(Spool_Failure::read);
+        CloseHandle(file);
+        window.end();
+        return sent;
+    }
     for (std::int32_t copy = 2; copy <= copies; ++copy) {
         if (!seek(file, 0)) {
             spool_failed(Spool_Failure::read);
             break;
         }
         window.start_copy(chunks);
-        bool whole = true;
+        std::int32_t cut_at = -1;
         for (std::int32_t j = 0; j <= chunks; ++j) {
             if (device.is_cancelled()) {
                 // The copy under way ends with the module's page and job end; a copy not begun
                 // gets no end either.
                 m_cancelled = true;
-                if (j > 0) send_last_chunk(file, buffer.get());
+                if (j > 0) send(ending, ending_size);
                 CloseHandle(file);
                 window.end();
                 return sent;
@@ -180,18 +195,18 @@ std::int32_t Copies_Spool::replay(RASTER_Driver& device, std::int32_t copies, Sp
             const DWORD size = device_state::chunk_sizes[j];
             if (!read_chunk(file, buffer.get(), size)) {
                 spool_failed(Spool_Failure::read);
-                // Ended like a cancelled copy, if the file still gives its last chunk.
-                if (j > 0 && j < chunks) send_last_chunk(file, buffer.get());
-                whole = false;
+                // Ended like a cancelled copy.
+                if (j > 0) send(ending, ending_size);
+                cut_at = j;
                 break;
             }
             send(buffer.get(), size);
         }
-        if (!whole) break;
-        ++sent;
+        // Cut in its last chunk, the copy got that chunk's bytes all the same from the held end.
+        if ((cut_at < 0 || cut_at == chunks) && !device.write_failed) ++sent;
+        if (cut_at >= 0) break;
     }
-    // After a short write the channel dropped the replayed bytes: the bar claims no copies then.
-    if (sent == copies && !device.write_failed) window.all_copies_sent();
+    if (sent == copies) window.all_copies_sent();
     window.end();
     CloseHandle(file);
     return sent;

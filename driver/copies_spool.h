@@ -48,16 +48,14 @@ public:
     void free_chunk_list();
 
     // Sends copies 2 to `copies` from the spool file through the device that drew last, with the
-    // window's steps; a cancel ends the copy being sent with its last chunk and sends no more.
-    // Answers the copies that went out whole, the first included.
+    // window's steps; a cancel or a failed read ends the copy being sent with the job's last chunk
+    // and sends no more. Answers the copies that went out whole, the first included.
     std::int32_t replay(RASTER_Driver& device, std::int32_t copies, Spool_Progress& window);
 
     std::int32_t copies_wanted() const noexcept { return m_copies_wanted; }
     bool cancelled() const noexcept { return m_cancelled; }
 
 private:
-    bool send_last_chunk(HANDLE file, std::uint8_t* buffer);
-
     std::wstring m_path;
     Host_Buffer<std::uint32_t> m_chunk_sizes;
     std::int32_t m_copies_wanted = 1;

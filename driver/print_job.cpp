@@ -387,10 +387,8 @@ void RASTER_Driver::end_picture() {
     holdings.end_job(handle);
     const std::int32_t sent = spool.replay(*this, copies, window);
     const device_state::Spool_Failure failure = device_state::spool_failure;
-    // Copies whose bytes a failed write to the output channel dropped did not go out.
-    const std::int32_t sent_whole = write_failed ? 0 : sent;
     cancelled = cancelled || spool.cancelled();
     holdings.final_clean_up();
     if (failure != device_state::Spool_Failure::none && !cancelled)
-        raise_spool_error(failure, sent_whole, spool.copies_wanted());
+        raise_spool_error(failure, sent, spool.copies_wanted());
 }

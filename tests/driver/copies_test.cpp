@@ -13,6 +13,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -35,6 +36,13 @@ namespace {
 std::vector<std::uint8_t> file_bytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The detail of the job's error when the spool failed after `sent` of `wanted` copies.
+std::wstring spool_error_detail(device_state::Spool_Failure failure, int sent, int wanted) {
+    wchar_t detail[160];
+    std::swprintf(detail, 160, spool_failure_text(failure), sent, wanted);
+    return detail;
 }
 
 // What the progress window showed when it went.
@@ -128,17 +136,22 @@ public:
     std::vector<DWORD> writes;
 };
 
-// A progress object that can act when it is asked for the nth time whether the plot is cancelled
-// (counted from 0 from the start of the job).
+// A progress object that looks at each time it is asked whether the plot is cancelled and can act
+// at chosen ones (counted from 0 from the start of the job).
 class Acting_Progress : public MX_Progress {
 public:
     int query(int request) override {
-        if (request == Query_Cancelled && at_query && cancel_queries++ == act_at) at_query();
+        if (request == Query_Cancelled) {
+            const int n = cancel_queries++;
+            if (each_query) each_query(n);
+            const auto action = actions.find(n);
+            if (action != actions.end()) action->second();
+        }
         return MX_Progress::query(request);
     }
-    int act_at = -1;
     int cancel_queries = 0;
-    std::function<void()> at_query;
+    std::map<int, std::function<void()>> actions;
+    std::function<void(int)> each_query;
 };
 
 enum class Plot_File { folder, file, empty };
@@ -183,7 +196,24 @@ public:
         device->copies = copies;
         progress.cancel_queries = 0;
     }
+    void act_at_query(int query, std::function<void()> action) { progress.actions[query] = std::move(action); }
+    // Ends the picture; answers the detail of the job's error, or nothing when it raised none.
+    std::wstring end_picture_error() {
+        try {
+            device->end_picture();
+        } catch (const MX_Error& error) {
+            EXPECT_EQ(error.message_number(), 104);
+            return error.text2();
+        }
+        return L"";
+    }
     std::string spool_path() const { return install.path("korva.cpy"); }
+    // Moves the spool file away (its writer keeps writing there) and puts a file of `content` in
+    // its place.
+    void replace_spool(const std::string& content) const {
+        fs::rename(spool_path(), install.path("korva.old"));
+        std::ofstream(spool_path(), std::ios::binary) << content;
+    }
     void expect_spool_and_window_gone() const {
         EXPECT_EQ(device_state::spool_file, nullptr);
         EXPECT_EQ(device_state::chunk_sizes, nullptr);
@@ -288,6 +318,18 @@ TEST_F(Copies, WithAFileNameTheCopiesBecomeOne) {
     begin(3);
     device->end_picture();
     EXPECT_EQ(device->copies, 1);
+}
+
+TEST_F(Copies, LongerCopiesFileOfAnEarlierJobIsCutToThisJobsStream) {
+    prepare(5, Plot_File::folder);
+    begin(3);
+    std::ofstream(spool_path(), std::ios::binary) << std::string(1 << 20, 'x');
+    EXPECT_EQ(end_picture_error(), L"");
+    const std::vector<std::uint8_t> spool = file_bytes(spool_path()), out = port();
+    ASSERT_EQ(out.size(), 3 * spool.size());
+    for (std::size_t k = 0; k < 3; ++k)
+        EXPECT_TRUE(std::equal(spool.begin(), spool.end(), out.begin() + k * spool.size())) << "copy " << k + 1;
+    EXPECT_EQ(korva_stream::decode_stream(spool).picture.height, 5u);
 }
 
 TEST_F(Copies, EveryCopySentFillsBothBars) {
@@ -406,13 +448,7 @@ struct Failure_Case {
 
 void PrintTo(const Failure_Case& c, std::ostream* out) { *out << c.name; }
 
-class CopiesSpoolFailure : public Copies, public testing::WithParamInterface<Failure_Case> {
-public:
-    void act_at_query(int query, std::function<void()> action) {
-        progress.act_at = query;
-        progress.at_query = std::move(action);
-    }
-};
+class CopiesSpoolFailure : public Copies, public testing::WithParamInterface<Failure_Case> {};
 
 TEST_P(CopiesSpoolFailure, SendsOnlyWholeCopiesAndEndsWithAnErrorCountingThem) {
     prepare(5, Plot_File::folder);
@@ -428,9 +464,7 @@ TEST_P(CopiesSpoolFailure, SendsOnlyWholeCopiesAndEndsWithAnErrorCountingThem) {
         detail = error.text2();
     }
     mx_test::fail_allocation(0);
-    wchar_t expected[160];
-    std::swprintf(expected, 160, spool_failure_text(GetParam().failure), 1, 3);
-    EXPECT_EQ(detail, expected);
+    EXPECT_EQ(detail, spool_error_detail(GetParam().failure, 1, 3));
     EXPECT_EQ(probe->calls("InitJob"), 1);
     const std::vector<std::uint8_t> out = port();
     EXPECT_EQ(korva_stream::decode_stream(out).picture.height, 5u);  // one whole job, nothing more
@@ -438,6 +472,18 @@ TEST_P(CopiesSpoolFailure, SendsOnlyWholeCopiesAndEndsWithAnErrorCountingThem) {
     EXPECT_EQ(device->progress_object, nullptr);
     EXPECT_EQ(device->page_image.image(), nullptr);
     EXPECT_FALSE(device->m_plotter_io->is_open());
+    expect_spool_and_window_gone();
+}
+
+// The user's cancel ends the job as cancelled, whatever became of the spool.
+TEST_P(CopiesSpoolFailure, CancelDuringTheRowsRaisesNoSpoolError) {
+    prepare(5, Plot_File::folder);
+    begin(3);
+    GetParam().arrange(*this);
+    progress.set_cancel_after(1 + 2);
+    EXPECT_EQ(end_picture_error(), L"");
+    mx_test::fail_allocation(0);
+    EXPECT_EQ(device->copies, 1);
     expect_spool_and_window_gone();
 }
 
@@ -451,12 +497,22 @@ INSTANTIATE_TEST_SUITE_P(
         // The file goes while the job's last row is sent.
         Failure_Case{"Reopen", device_state::Spool_Failure::reopen,
                      [](Copies& t) {
-                         static_cast<CopiesSpoolFailure&>(t).act_at_query(5, [&t] { fs::remove(t.spool_path()); });
+                         t.act_at_query(5, [&t] { fs::remove(t.spool_path()); });
+                     }},
+        // Another file takes its place while the job's last row is sent: of another length, it
+        // is not the stream that was spooled.
+        Failure_Case{"ShorterFileInItsPlace", device_state::Spool_Failure::read,
+                     [](Copies& t) {
+                         t.act_at_query(5, [&t] { t.replace_spool(std::string(16, 'x')); });
+                     }},
+        Failure_Case{"LongerFileInItsPlace", device_state::Spool_Failure::read,
+                     [](Copies& t) {
+                         t.act_at_query(5, [&t] { t.replace_spool(std::string(1 << 20, 'x')); });
                      }},
         // The file is cut short when the second copy's first chunk is due.
         Failure_Case{"Read", device_state::Spool_Failure::read,
                      [](Copies& t) {
-                         static_cast<CopiesSpoolFailure&>(t).act_at_query(6, [&t] { fs::resize_file(t.spool_path(), 0); });
+                         t.act_at_query(6, [&t] { fs::resize_file(t.spool_path(), 0); });
                      }},
         // The chunk list is the job's first storage from the host.
         Failure_Case{"NoChunkList", device_state::Spool_Failure::memory, [](Copies&) { mx_test::fail_allocation(1); }},
@@ -473,6 +529,174 @@ TEST_F(Copies, FailureThatLeavesTheFileTellsNothingOfCopiesItCouldNotSend) {
     // The window never announced three copies.
     EXPECT_EQ(snapshot.caption, L"Print Spool Status");
     EXPECT_FALSE(snapshot.copies_bar.present);
+}
+
+// ---------------------------------------------------------------------------------------------
+// A copy cut short by a failed read, and the copies the error counts
+// ---------------------------------------------------------------------------------------------
+
+// Where a chunk of the spooled stream begins, from the chunk list of the running job.
+std::size_t chunk_start(std::int32_t chunk) {
+    std::size_t at = 0;
+    for (std::int32_t j = 0; j < chunk; ++j) at += device_state::chunk_sizes[j];
+    return at;
+}
+
+// 20 rows: chunk 0 the job's start, chunks 1 to 20 the rows (the even ones a band of two rows),
+// chunk 21 the page end and job end. The job asks whether it is cancelled once before it starts
+// and once a row (queries 0 to 20), each replayed copy once a chunk (copy 2: 21 to 42, copy 3: 43
+// to 64).
+constexpr int cut_rows = 20, cut_chunks = 22;
+constexpr int copy_query(int copy, int chunk) { return 1 + cut_rows + (copy - 2) * cut_chunks + chunk; }
+
+struct Cut_Case {
+    const char* name;
+    int copy;             // the copy during which the file is cut, when its chunk 2 is due
+    std::int32_t chunk;   // the chunk the cut falls in
+    bool mid_chunk;       // in the middle of the chunk, or at its start
+    std::int32_t whole;   // copies that go out whole
+};
+
+void PrintTo(const Cut_Case& c, std::ostream* out) { *out << c.name; }
+
+class CopiesCut : public Copies, public testing::WithParamInterface<Cut_Case> {};
+
+TEST_P(CopiesCut, CopyEndsWithThePageAndJobEndReadBeforeTheCopiesAndNoMoreFollow) {
+    const Cut_Case& c = GetParam();
+    prepare(cut_rows, Plot_File::folder);
+    begin(3);
+    std::size_t kept = 0, stream = 0, last_chunk = 0;
+    act_at_query(copy_query(c.copy, 2), [&] {
+        ASSERT_EQ(device_state::chunk_count, cut_chunks - 1);
+        kept = chunk_start(c.chunk);
+        stream = chunk_start(cut_chunks);
+        last_chunk = device_state::chunk_sizes[cut_chunks - 1];
+        ASSERT_GT(device_state::chunk_sizes[c.chunk], 2u);
+        fs::resize_file(spool_path(), kept + (c.mid_chunk ? device_state::chunk_sizes[c.chunk] / 2 : 0));
+    });
+    const std::wstring detail = end_picture_error();
+    EXPECT_EQ(detail, spool_error_detail(device_state::Spool_Failure::read, c.whole, 3));
+
+    // The whole copies before it, what the cut copy read whole before the cut, and the first
+    // copy's last chunk: its page end and job end.
+    const std::vector<std::uint8_t> out = port();
+    ASSERT_GT(stream, 0u);
+    ASSERT_GE(out.size(), stream);
+    const std::vector<std::uint8_t> first(out.begin(), out.begin() + stream);
+    std::vector<std::uint8_t> wanted;
+    for (int k = 1; k < c.copy; ++k) wanted.insert(wanted.end(), first.begin(), first.end());
+    wanted.insert(wanted.end(), first.begin(), first.begin() + kept);
+    wanted.insert(wanted.end(), first.end() - last_chunk, first.end());
+    EXPECT_EQ(out, wanted);
+    EXPECT_EQ(out[out.size() - last_chunk + 2], 'E');
+    EXPECT_LT(snapshot.copies_bar.position, 100);
+    expect_spool_and_window_gone();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cuts, CopiesCut,
+    testing::Values(Cut_Case{"InAChunkInTheMiddleOfTheThirdCopy", 3, 10, true, 2},
+                    Cut_Case{"AtAChunkStartInTheMiddleOfTheSecondCopy", 2, 12, false, 1},
+                    // The held end is that chunk's bytes: the copy goes out whole all the same.
+                    Cut_Case{"InTheLastChunkOfTheSecondCopy", 2, cut_chunks - 1, true, 2}),
+    testing::PrintToStringParamName());
+
+// After a short write the channel drops the rest of the job's bytes: the error counts only the
+// copies that went out before it.
+struct Short_Write_Case {
+    const char* name;
+    int short_write_query;  // the query after which the next write to the channel is cut; -1: none
+    std::int32_t whole;
+};
+
+void PrintTo(const Short_Write_Case& c, std::ostream* out) { *out << c.name; }
+
+class CopiesShortWrite : public Copies, public testing::WithParamInterface<Short_Write_Case> {};
+
+TEST_P(CopiesShortWrite, ErrorCountsNoCopyThatTheChannelDropped) {
+    const Short_Write_Case& c = GetParam();
+    prepare(cut_rows, Plot_File::folder);
+    begin(3);
+    if (c.short_write_query >= 0) act_at_query(c.short_write_query, [] { devmodel9_test::short_io_write(1); });
+    act_at_query(copy_query(3, 2), [&] { fs::resize_file(spool_path(), chunk_start(10) + 1); });
+    const std::wstring detail = end_picture_error();
+    devmodel9_test::clear_switches();
+    EXPECT_EQ(detail, spool_error_detail(device_state::Spool_Failure::read, c.whole, 3));
+    EXPECT_EQ(progress.failure_reports(), c.short_write_query >= 0 ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CopiesShortWrite,
+    // The band of rows 0 and 1 is written after query 2; chunk 2 of a copy (a band) after its query.
+    testing::Values(Short_Write_Case{"None", -1, 2}, Short_Write_Case{"InTheFirstCopy", 2, 0},
+                    Short_Write_Case{"InTheSecondCopy", copy_query(2, 2), 1}),
+    testing::PrintToStringParamName());
+
+// ---------------------------------------------------------------------------------------------
+// The bars during a plot
+// ---------------------------------------------------------------------------------------------
+
+struct Bars_Seen {
+    int copies = -1, rows = -1, rows_high = -1;
+    bool operator==(const Bars_Seen& o) const { return copies == o.copies && rows == o.rows && rows_high == o.rows_high; }
+};
+
+std::ostream& operator<<(std::ostream& out, const Bars_Seen& b) {
+    return out << "copies " << b.copies << ", rows " << b.rows << " of " << b.rows_high;
+}
+
+Bars_Seen bars_now() {
+    Bars_Seen seen;
+    if (HWND bar = device_state::copies_bar) seen.copies = static_cast<int>(SendMessageW(bar, PBM_GETPOS, 0, 0));
+    if (HWND bar = device_state::rows_bar) {
+        seen.rows = static_cast<int>(SendMessageW(bar, PBM_GETPOS, 0, 0));
+        seen.rows_high = static_cast<int>(SendMessageW(bar, PBM_GETRANGE, FALSE, 0));
+    }
+    return seen;
+}
+
+// 200 rows and 3 copies: the copies bar steps once when the window opens and then every 200 x 3 /
+// 100 = 6 rows or chunks, counted afresh for each copy; the rows bar counts the rows, then for
+// each replayed copy its 202 chunks on a range of 201 from 0.
+class CopiesBars : public Copies {
+public:
+    void plot(int cancel_query) {
+        prepare(200, Plot_File::folder);
+        begin(3);
+        if (cancel_query >= 0) progress.set_cancel_after(cancel_query);
+        progress.each_query = [this](int query) { seen[query] = bars_now(); };
+        device->end_picture();
+    }
+    std::map<int, Bars_Seen> seen;
+};
+
+TEST_F(CopiesBars, BarsStepByRowsAndChunksAndTheRowsBarStartsAfreshForEachCopy) {
+    plot(-1);
+    const struct {
+        int query;
+        Bars_Seen bars;  // as the query finds them, the row or chunk it precedes counted
+    } table[] = {
+        {0, {-1, -1, -1}},        // before the job: no window
+        {1, {1, 1, 200}},         // the first row, and the copies bar's first step
+        {5, {1, 5, 200}},         {6, {2, 6, 200}},
+        {12, {3, 12, 200}},       {200, {34, 200, 200}},
+        {201, {34, 0, 201}},      // copy 2's first chunk: the rows bar is reset
+        {205, {34, 4, 201}},      {207, {35, 6, 201}},
+        {402, {67, 201, 201}},    // copy 2's last chunk
+        {403, {67, 0, 201}},      // copy 3's first chunk: reset again
+        {604, {100, 201, 201}},   // copy 3's last chunk
+    };
+    ASSERT_EQ(seen.size(), 605u);
+    for (const auto& row : table) EXPECT_EQ(seen[row.query], row.bars) << "query " << row.query;
+    EXPECT_EQ(snapshot.copies_bar.position, 100);
+}
+
+TEST_F(CopiesBars, CancelAtTheSecondCopysFirstChunkLeavesTheBarsWhereTheyWere) {
+    plot(201);
+    EXPECT_EQ(port(), file_bytes(spool_path()));
+    EXPECT_EQ(snapshot.copies_bar.position, 34);
+    EXPECT_EQ(snapshot.rows_bar.position, 0);
+    EXPECT_EQ(snapshot.rows_bar.high, 201);
 }
 
 // ---------------------------------------------------------------------------------------------

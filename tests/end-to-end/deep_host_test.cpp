@@ -5,7 +5,6 @@
 
 #include <win32_test.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,16 +12,15 @@
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
+#include "child_program.h"
 #include "driver_install.h"
 #include "job_module_probe.h"
 #include "plot.h"
 
 namespace fs = std::filesystem;
 using test_support::Driver_Install;
+using test_support::run_program;
+using test_support::this_program;
 
 namespace {
 
@@ -30,8 +28,6 @@ namespace {
 // its plot file and its report.
 constexpr char work_folder_variable[] = "KORVA_DEEP_HOST_WORK";
 constexpr char child_filter[] = "--gtest_filter=DeepHostChild.*";
-
-fs::path this_program() { return fs::read_symlink("/proc/self/exe"); }
 
 // ---------------------------------------------------------------------------------------------
 // The child: a plot as korva-plot makes it, with its outcome written as "key=value" lines.
@@ -43,7 +39,7 @@ public:
 
     void TestBody() override {
         // Held loaded, so that its call count tells whether the job ran in this very module.
-        test_support::Job_Module_Probe probe(test_support::widen((this_program().parent_path() / "drv/K_RJOB12.DLL").string()));
+        test_support::Job_Module_Probe probe(test_support::widen((fs::path(this_program()).parent_path() / "drv/K_RJOB12.DLL").string()));
         ASSERT_TRUE(probe.loaded());
         win32_test::clear_message_boxes();
         korva_plot::Plot_Options options;
@@ -81,42 +77,6 @@ const bool child_registered = [] {
 // ---------------------------------------------------------------------------------------------
 // The parent
 // ---------------------------------------------------------------------------------------------
-
-// Runs a program with the arguments and one more environment variable, its output into a log;
-// answers the exit status, or -1 when it did not end normally.
-int run_program(const std::string& program, const std::vector<std::string>& arguments, const std::string& variable,
-                const std::string& value, const std::string& log) {
-    std::vector<std::string> direct{program}, emulated{"qemu-i386", program};
-    direct.insert(direct.end(), arguments.begin(), arguments.end());
-    emulated.insert(emulated.end(), arguments.begin(), arguments.end());
-    auto pointers = [](std::vector<std::string>& words) {
-        std::vector<char*> out;
-        for (auto& w : words) out.push_back(w.data());
-        out.push_back(nullptr);
-        return out;
-    };
-    std::vector<char*> direct_argv = pointers(direct), emulated_argv = pointers(emulated);
-    const pid_t child = fork();
-    if (child < 0) return -1;
-    if (child == 0) {
-        const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (out >= 0) {
-            dup2(out, 1);
-            dup2(out, 2);
-        }
-        setenv(variable.c_str(), value.c_str(), 1);
-        // The child runs its one test whatever shard of the suite this process runs.
-        unsetenv("GTEST_TOTAL_SHARDS");
-        unsetenv("GTEST_SHARD_INDEX");
-        execv(program.c_str(), direct_argv.data());
-        // A 32-bit build on a kernel that cannot run it: through the emulator that runs this one.
-        if (errno == ENOEXEC) execvp("qemu-i386", emulated_argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    if (waitpid(child, &status, 0) != child) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 std::map<std::string, std::string> read_report(const std::string& file) {
     std::map<std::string, std::string> values;

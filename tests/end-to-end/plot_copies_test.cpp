@@ -1,11 +1,13 @@
 // korva-plot's copies through the built plug-in, in-process: a plot to the printer sends every
 // copy from one run of the print-job module, a plot to a file makes one, and the terminal display
-// follows the driver's progress window to its end.
+// follows the driver's progress window to its end; another plot to the same folder meanwhile, in a
+// process of its own, sends none of its bytes as this plot's.
 #include <gtest/gtest.h>
 
 #include <command_stream.h>
 #include <windows.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -13,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "child_program.h"
 #include "command_line.h"
 #include "driver_install.h"
 #include "job_module_probe.h"
@@ -162,5 +165,117 @@ TEST_F(PlotCopies, PlotFileWithAFileNameIsAUsageError) {
     EXPECT_NE(err.str().find("--plot-file names a folder"), std::string::npos) << err.str();
     EXPECT_FALSE(fs::exists(output));
 }
+
+// ---------------------------------------------------------------------------------------------
+// Another plot to the same folder meanwhile, in a process of its own
+// ---------------------------------------------------------------------------------------------
+
+// Set by the first plot's test for the process it starts: the folder of both plots.
+constexpr char other_plot_variable[] = "KORVA_OTHER_PLOT_FOLDER";
+
+// The other plot: two copies of the drawing on a smaller page to the printer, with the copies
+// file in the same folder. Its printer's port is descriptor 3, a pipe to the first plot's test;
+// what became of it goes to other.txt.
+class Other_Plot : public testing::Test {
+public:
+    explicit Other_Plot(std::string folder) : m_folder(std::move(folder)) {}
+
+    void TestBody() override {
+        Plot_Options options;
+        options.driver = built_plugin;
+        options.drawing = m_folder + "/drawing.kpd";
+        options.paper = "A4_Sheet";
+        options.output = "/dev/fd/3";
+        options.plot_file = m_folder + "/";
+        options.copies = 2;
+        options.area = Area_mm{0, 10, 0, 10};
+        std::ofstream report(m_folder + "/other.txt");
+        try {
+            plot(options);
+            report << "plotted";
+        } catch (const Plot_Error& error) {
+            report << (error.kind() == Plot_Error::Kind::host ? error.host().text2 : error.what());
+        }
+    }
+
+private:
+    std::string m_folder;
+};
+
+// Registered only in the process that the first plot's test starts.
+const bool other_plot_registered = [] {
+    const char* folder = std::getenv(other_plot_variable);
+    if (!folder) return false;
+    testing::RegisterTest("OtherPlot", "PlotsMeanwhile", nullptr, nullptr, __FILE__, __LINE__,
+                          [folder]() -> testing::Test* { return new Other_Plot(folder); });
+    return true;
+}();
+
+std::string read_text(const std::string& file) {
+    std::ifstream in(file);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+struct Meanwhile_Case {
+    const char* name;
+    bool during_replay;  // the other plot runs while this one sends its third copy; else its rows
+};
+
+void PrintTo(const Meanwhile_Case& c, std::ostream* out) { *out << c.name; }
+
+class PlotCopiesMeanwhile : public PlotCopies, public testing::WithParamInterface<Meanwhile_Case> {};
+
+TEST_P(PlotCopiesMeanwhile, OtherPlotCannotTakeTheCopiesFileAndEachPrinterGetsOnlyItsOwnJobs) {
+    ASSERT_TRUE(probe.loaded());
+    Plot_Options options = small_plot(3);
+    options.plot_file = folder.dir() + "/";
+    // A plot alone first: the cancel queries of its drawing, of its rows (the copies file exists
+    // from the first row on) and of its copies.
+    int queries = 0, first_row = -1;
+    options.user_cancels = [&] {
+        if (first_row < 0 && fs::exists(spool)) first_row = queries;
+        ++queries;
+        return false;
+    };
+    plot(options);
+    ASSERT_GT(first_row, 0);
+    fs::remove(spool);
+
+    const int other_at = GetParam().during_replay ? queries - 3 : first_row + 2;
+    std::string other_port;
+    int other_status = -1, query = 0;
+    options.user_cancels = [&] {
+        if (query++ == other_at)
+            other_status = test_support::run_program(test_support::this_program(),
+                                                     {"--gtest_filter=OtherPlot.*", "--gtest_brief=1"},
+                                                     other_plot_variable, folder.dir(), folder.path("other.log"),
+                                                     &other_port);
+        return false;
+    };
+    const Plot_Result result = plot(options);
+
+    // The other plot found the copies file in use: its printer got one whole copy of its own,
+    // and the plot failed saying so.
+    ASSERT_EQ(other_status, 0) << read_text(folder.path("other.log"));
+    EXPECT_EQ(read_text(folder.path("other.txt")), "The copies file korva.cpy could not be created: 1 of 2 copies sent");
+    const auto other_jobs =
+        korva_stream::decode_stream_jobs(reinterpret_cast<const std::uint8_t*>(other_port.data()), other_port.size());
+    ASSERT_EQ(other_jobs.size(), 1u);
+    // This plot: three copies of its own, byte for byte the first one, which the copies file holds.
+    EXPECT_EQ(result.copies, 3);
+    const std::vector<std::uint8_t> bytes = file_bytes(output);
+    const auto jobs = korva_stream::decode_stream_jobs(bytes.data(), bytes.size());
+    ASSERT_EQ(jobs.size(), 3u);
+    EXPECT_NE(jobs[0].picture.height, other_jobs[0].picture.height);
+    const std::vector<std::uint8_t> spooled = file_bytes(spool);
+    ASSERT_EQ(bytes.size(), 3 * spooled.size());
+    for (std::size_t k = 0; k < 3; ++k)
+        EXPECT_TRUE(std::equal(spooled.begin(), spooled.end(), bytes.begin() + k * spooled.size())) << "copy " << k + 1;
+}
+
+INSTANTIATE_TEST_SUITE_P(Phases, PlotCopiesMeanwhile,
+                         testing::Values(Meanwhile_Case{"DuringTheRows", false},
+                                         Meanwhile_Case{"DuringTheCopies", true}),
+                         testing::PrintToStringParamName());
 
 }  // namespace

@@ -1,7 +1,9 @@
 // Files: _wfopen, CreateFileW with ReadFile/WriteFile/SetFilePointer/GetFileSize/CloseHandle,
 // DeleteFileW, CopyFileW, GetFileAttributesW and GetCurrentDirectoryW. Every path is mapped to
-// Linux first.
+// Linux first; CreateFileW keeps the share modes of the opens (share_modes.cpp).
 #include <win32_platform.h>
+
+#include "share_modes.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -19,7 +21,11 @@ namespace {
 // A file handle is the address of one of these; the table tells live handles from stale ones.
 struct file_object {
     int fd;
-    ~file_object() { ::close(fd); }
+    int share_fd;  // carries the open's share mode when fd cannot, or -1
+    ~file_object() {
+        if (share_fd >= 0) ::close(share_fd);
+        ::close(fd);
+    }
 };
 
 struct handle_table {
@@ -75,6 +81,15 @@ void set_error_from_errno(int error, const std::string& path) {
     SetLastError(error == ENOENT ? missing_error(path) : error_from_errno(error));
 }
 
+// Devices and pipes have nothing to cut; a file opened only for reading is cut by its path.
+bool cut_to_empty(int fd, const std::string& path) {
+    struct stat st;
+    if (fstat(fd, &st) != 0) return false;
+    if (!S_ISREG(st.st_mode)) return true;
+    const int mode = fcntl(fd, F_GETFL) & O_ACCMODE;
+    return (mode == O_RDONLY ? ::truncate(path.c_str(), 0) : ::ftruncate(fd, 0)) == 0;
+}
+
 }  // namespace
 
 extern "C" {
@@ -106,7 +121,7 @@ HANDLE WINAPI CreateFileW(LPCWSTR path, DWORD access, DWORD share, LPSECURITY_AT
         open_flags |= O_CREAT | O_EXCL;
         break;
     case CREATE_ALWAYS:
-        open_flags |= O_CREAT | O_TRUNC;
+        open_flags |= O_CREAT;
         break;
     case OPEN_EXISTING:
         break;
@@ -114,7 +129,6 @@ HANDLE WINAPI CreateFileW(LPCWSTR path, DWORD access, DWORD share, LPSECURITY_AT
         open_flags |= O_CREAT;
         break;
     case TRUNCATE_EXISTING:
-        open_flags |= O_TRUNC;
         break;
     default:
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -135,7 +149,22 @@ HANDLE WINAPI CreateFileW(LPCWSTR path, DWORD access, DWORD share, LPSECURITY_AT
         errno = error;
         return INVALID_HANDLE_VALUE;
     }
-    std::unique_ptr<file_object> object(new file_object{fd});
+    // A refused open leaves the file as it was: it is cut only once the sharing allows it.
+    int share_fd = -1;
+    if (!win32_platform::take_share_mode(fd, file, access, share, share_fd)) {
+        ::close(fd);
+        SetLastError(ERROR_SHARING_VIOLATION);
+        errno = EBUSY;
+        return INVALID_HANDLE_VALUE;
+    }
+    std::unique_ptr<file_object> object(new file_object{fd, share_fd});
+    if ((disposition == CREATE_ALWAYS || disposition == TRUNCATE_EXISTING) && !cut_to_empty(fd, file)) {
+        const int error = errno;
+        object.reset();
+        SetLastError(error_from_errno(error));
+        errno = error;
+        return INVALID_HANDLE_VALUE;
+    }
     HANDLE handle = object.get();
     {
         handle_table& t = handles();

@@ -1,0 +1,218 @@
+// Share modes of CreateFileW as Windows keeps them: an open that conflicts with another open of
+// the same file fails with a sharing violation and leaves the file as it was, in this process
+// and across processes, for as long as the other open lasts and no longer.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <random>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr DWORD R = GENERIC_READ, W = GENERIC_WRITE, RW = GENERIC_READ | GENERIC_WRITE;
+constexpr DWORD share_r = FILE_SHARE_READ, share_w = FILE_SHARE_WRITE, share_rw = FILE_SHARE_READ | FILE_SHARE_WRITE;
+
+class Sharing : public testing::Test {
+protected:
+    void SetUp() override {
+        std::random_device random;
+        folder = fs::temp_directory_path() / ("w32share-" + std::to_string(random()));
+        fs::create_directories(folder);
+        std::ofstream(folder / "f.bin") << "what the file held";
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
+    }
+    std::wstring path() const { return L"C:" + (folder / "f.bin").wstring(); }
+    HANDLE open(DWORD access, DWORD share, DWORD disposition = OPEN_EXISTING) const {
+        return CreateFileW(path().c_str(), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+    }
+    std::string contents() const {
+        std::ifstream in(folder / "f.bin", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    fs::path folder;
+};
+
+struct Open {
+    DWORD access, share;
+};
+
+struct Share_Case {
+    const char* name;
+    Open first, second;
+    bool second_opens;
+};
+
+void PrintTo(const Share_Case& c, std::ostream* out) { *out << c.name; }
+
+class SharingPairs : public Sharing, public testing::WithParamInterface<Share_Case> {};
+
+TEST_P(SharingPairs, SecondOpenIsRefusedExactlyWhenTheTwoConflict) {
+    const Share_Case& c = GetParam();
+    HANDLE first = open(c.first.access, c.first.share);
+    ASSERT_NE(first, INVALID_HANDLE_VALUE);
+    HANDLE second = open(c.second.access, c.second.share);
+    if (c.second_opens) {
+        EXPECT_NE(second, INVALID_HANDLE_VALUE);
+    } else {
+        EXPECT_EQ(second, INVALID_HANDLE_VALUE);
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+    }
+    if (second != INVALID_HANDLE_VALUE) CloseHandle(second);
+    CloseHandle(first);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SharingPairs,
+    testing::Values(
+        Share_Case{"ReadersSharingReading", {R, share_r}, {R, share_r}, true},
+        Share_Case{"WriterAfterAReaderThatDeniesWriting", {R, share_r}, {W, share_rw}, false},
+        Share_Case{"ReaderAfterAWriterItDoesNotShareWith", {W, share_r}, {R, share_r}, false},
+        Share_Case{"ReaderSharingWithAWriter", {W, share_r}, {R, share_rw}, true},
+        Share_Case{"WritersSharingEverything", {RW, share_rw}, {RW, share_rw}, true},
+        Share_Case{"WriterAfterAWriterThatSharesOnlyReading", {RW, share_r}, {RW, share_rw}, false},
+        Share_Case{"ReaderAfterAWriterThatSharesOnlyReading", {RW, share_r}, {R, share_rw}, true},
+        Share_Case{"WriterAfterAWriterThatSharesOnlyWriting", {W, share_w}, {W, share_w}, true},
+        Share_Case{"ReaderAfterAnOpenThatSharesNothing", {R, 0}, {R, share_rw}, false},
+        Share_Case{"WriterAfterAReaderThatSharesReadingAndWriting", {R, share_rw}, {W, share_rw}, true},
+        // As on Windows, an open for neither reading nor writing is not checked and checks nobody.
+        Share_Case{"NoAccessAfterAnOpenThatSharesNothing", {RW, 0}, {0, 0}, true},
+        Share_Case{"ReaderThatSharesNothingAfterAnOpenWithoutAccess", {0, 0}, {R, 0}, true}),
+    testing::PrintToStringParamName());
+
+TEST_F(Sharing, RefusedCreationLeavesTheFileAsItWas) {
+    HANDLE reader = open(R, share_r);
+    ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+    for (DWORD disposition : {DWORD(CREATE_ALWAYS), DWORD(TRUNCATE_EXISTING), DWORD(OPEN_ALWAYS)}) {
+        EXPECT_EQ(open(RW, share_rw, disposition), INVALID_HANDLE_VALUE) << disposition;
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+        EXPECT_EQ(contents(), "what the file held") << disposition;
+    }
+    CloseHandle(reader);
+    // Allowed, the creation cuts the file.
+    HANDLE writer = open(RW, share_r, CREATE_ALWAYS);
+    ASSERT_NE(writer, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
+    EXPECT_EQ(contents(), "");
+    CloseHandle(writer);
+}
+
+TEST_F(Sharing, ClosingTheConflictingOpenAllowsTheNext) {
+    HANDLE writer = open(RW, share_r);
+    ASSERT_NE(writer, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(open(W, share_rw), INVALID_HANDLE_VALUE);
+    CloseHandle(writer);
+    HANDLE next = open(W, share_rw);
+    EXPECT_NE(next, INVALID_HANDLE_VALUE);
+    CloseHandle(next);
+}
+
+// Per-process locks would go with any descriptor of the file that closes: the share mode of an
+// open outlives the other opens of the file, also those made without CreateFileW.
+TEST_F(Sharing, ShareModeOutlivesOtherOpensOfTheFile) {
+    HANDLE writer = open(RW, share_r);
+    ASSERT_NE(writer, INVALID_HANDLE_VALUE);
+    HANDLE reader = open(R, share_rw);
+    ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+    CloseHandle(reader);
+    { std::ifstream plain(folder / "f.bin"); }
+    EXPECT_EQ(open(W, share_rw), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+    CloseHandle(writer);
+}
+
+TEST_F(Sharing, WriteOnlyOpenKeepsItsShareMode) {
+    HANDLE writer = open(W, share_r);
+    ASSERT_NE(writer, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(open(RW, share_rw), INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    EXPECT_TRUE(WriteFile(writer, "new", 3, &written, nullptr));
+    CloseHandle(writer);
+    HANDLE next = open(RW, share_rw);
+    EXPECT_NE(next, INVALID_HANDLE_VALUE);
+    CloseHandle(next);
+}
+
+TEST(SharingDevices, DevicesHaveNoShareModes) {
+    HANDLE first = CreateFileW(L"/dev/null", GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE second = CreateFileW(L"/dev/null", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    EXPECT_NE(first, INVALID_HANDLE_VALUE);
+    EXPECT_NE(second, INVALID_HANDLE_VALUE);
+    CloseHandle(first);
+    CloseHandle(second);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Two processes
+// ---------------------------------------------------------------------------------------------
+
+class SharingProcesses : public Sharing {
+protected:
+    // What the same open answers in another process: 0 when it opened, else its error.
+    int other_process_opens(DWORD access, DWORD share, DWORD disposition = OPEN_EXISTING) const {
+        const pid_t child = fork();
+        if (child == 0) {
+            HANDLE h = open(access, share, disposition);
+            _exit(h == INVALID_HANDLE_VALUE ? static_cast<int>(GetLastError()) : 0);
+        }
+        int status = 0;
+        if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+        return WEXITSTATUS(status);
+    }
+};
+
+TEST_F(SharingProcesses, AnotherProcessIsRefusedWhileTheOpenLasts) {
+    HANDLE writer = open(RW, share_r, CREATE_ALWAYS);
+    ASSERT_NE(writer, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    ASSERT_TRUE(WriteFile(writer, "spooled", 7, &written, nullptr));
+    EXPECT_EQ(other_process_opens(RW, share_r, CREATE_ALWAYS), ERROR_SHARING_VIOLATION);
+    EXPECT_EQ(contents(), "spooled");
+    EXPECT_EQ(other_process_opens(R, share_rw), 0) << "reading is shared";
+    CloseHandle(writer);
+    EXPECT_EQ(other_process_opens(RW, share_r, CREATE_ALWAYS), 0);
+    EXPECT_EQ(contents(), "");
+}
+
+TEST_F(SharingProcesses, AnOpenOfAnotherProcessRefusesThisOneUntilItCloses) {
+    int ready[2], release[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(release), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        HANDLE reader = open(R, share_r);
+        const char opened = reader != INVALID_HANDLE_VALUE ? 'y' : 'n';
+        (void)!write(ready[1], &opened, 1);
+        char go;
+        (void)!read(release[0], &go, 1);
+        CloseHandle(reader);
+        _exit(0);
+    }
+    ASSERT_GT(child, 0);
+    char opened = 0;
+    ASSERT_EQ(read(ready[0], &opened, 1), 1);
+    EXPECT_EQ(opened, 'y');
+    EXPECT_EQ(open(RW, share_rw, CREATE_ALWAYS), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+    EXPECT_EQ(contents(), "what the file held");
+    (void)!write(release[1], "x", 1);
+    int status = 0;
+    waitpid(child, &status, 0);
+    for (int fd : {ready[0], ready[1], release[0], release[1]}) close(fd);
+    HANDLE writer = open(RW, share_rw, CREATE_ALWAYS);
+    EXPECT_NE(writer, INVALID_HANDLE_VALUE);
+    CloseHandle(writer);
+}
+
+}  // namespace
