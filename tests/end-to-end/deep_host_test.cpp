@@ -5,7 +5,6 @@
 
 #include <win32_test.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,10 +12,7 @@
 #include <string>
 #include <vector>
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
+#include "child_process.h"
 #include "driver_install.h"
 #include "job_module_probe.h"
 #include "plot.h"
@@ -82,42 +78,6 @@ const bool child_registered = [] {
 // The parent
 // ---------------------------------------------------------------------------------------------
 
-// Runs a program with the arguments and one more environment variable, its output into a log;
-// answers the exit status, or -1 when it did not end normally.
-int run_program(const std::string& program, const std::vector<std::string>& arguments, const std::string& variable,
-                const std::string& value, const std::string& log) {
-    std::vector<std::string> direct{program}, emulated{"qemu-i386", program};
-    direct.insert(direct.end(), arguments.begin(), arguments.end());
-    emulated.insert(emulated.end(), arguments.begin(), arguments.end());
-    auto pointers = [](std::vector<std::string>& words) {
-        std::vector<char*> out;
-        for (auto& w : words) out.push_back(w.data());
-        out.push_back(nullptr);
-        return out;
-    };
-    std::vector<char*> direct_argv = pointers(direct), emulated_argv = pointers(emulated);
-    const pid_t child = fork();
-    if (child < 0) return -1;
-    if (child == 0) {
-        const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (out >= 0) {
-            dup2(out, 1);
-            dup2(out, 2);
-        }
-        setenv(variable.c_str(), value.c_str(), 1);
-        // The child runs its one test whatever shard of the suite this process runs.
-        unsetenv("GTEST_TOTAL_SHARDS");
-        unsetenv("GTEST_SHARD_INDEX");
-        execv(program.c_str(), direct_argv.data());
-        // A 32-bit build on a kernel that cannot run it: through the emulator that runs this one.
-        if (errno == ENOEXEC) execvp("qemu-i386", emulated_argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    if (waitpid(child, &status, 0) != child) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 std::map<std::string, std::string> read_report(const std::string& file) {
     std::map<std::string, std::string> values;
     std::ifstream in(file);
@@ -126,11 +86,6 @@ std::map<std::string, std::string> read_report(const std::string& file) {
         if (equals != std::string::npos) values[line.substr(0, equals)] = line.substr(equals + 1);
     }
     return values;
-}
-
-std::string read_text(const std::string& file) {
-    std::ifstream in(file);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 struct Deep_Host_Case {
@@ -158,11 +113,15 @@ TEST_P(DeepHostFolder, PlotsWithTheModuleBesideItOrIsRefusedNamingTheModuleFolde
         host.copy(module.path().string(), "drv/" + module.path().filename().string());
     ASSERT_EQ(host.dir().size(), c.folder_length);
 
-    const int status = run_program(program, {child_filter, "--gtest_brief=1"}, work_folder_variable, work.dir(),
-                                   work.path("log.txt"));
-    ASSERT_EQ(status, 0) << read_text(work.path("log.txt"));
+    test_support::Child_Run run;
+    run.program = program;
+    run.arguments = {child_filter, "--gtest_brief=1"};
+    run.environment = {{work_folder_variable, work.dir()}};
+    run.output = work.path("log.txt");
+    const int status = test_support::run_child(run);
+    ASSERT_EQ(status, 0) << test_support::read_file(work.path("log.txt"));
     auto report = read_report(work.path("report.txt"));
-    ASSERT_FALSE(report.empty()) << read_text(work.path("log.txt"));
+    ASSERT_FALSE(report.empty()) << test_support::read_file(work.path("log.txt"));
     EXPECT_EQ(report["message_boxes"], "0");
     if (!c.refused_by) {
         EXPECT_EQ(report["outcome"], "plotted");

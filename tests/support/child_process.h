@@ -1,0 +1,23 @@
+// Test support: another program run as a child process, as a user runs it from a shell; a 32-bit
+// program that this kernel cannot run goes through the emulator that runs the tests.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace test_support {
+
+struct Child_Run {
+    std::string program;
+    std::vector<std::string> arguments;
+    std::string folder;  // the working folder; empty: this process's
+    std::vector<std::pair<std::string, std::string>> environment;  // set in the child
+    std::string output;  // the file of its standard output
+    std::string errors;  // and of its standard error; empty: with the output
+};
+
+// Runs the program and waits for it: its exit status, or -1 when it did not end normally.
+int run_child(const Child_Run& run);
+
+}  // namespace test_support
