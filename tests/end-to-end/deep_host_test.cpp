@@ -12,14 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "child_program.h"
+#include "child_process.h"
 #include "driver_install.h"
 #include "job_module_probe.h"
 #include "plot.h"
 
 namespace fs = std::filesystem;
 using test_support::Driver_Install;
-using test_support::run_program;
 using test_support::this_program;
 
 namespace {
@@ -88,11 +87,6 @@ std::map<std::string, std::string> read_report(const std::string& file) {
     return values;
 }
 
-std::string read_text(const std::string& file) {
-    std::ifstream in(file);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 struct Deep_Host_Case {
     const char* label;
     std::size_t folder_length;  // the host program's folder, without its final separator
@@ -118,11 +112,15 @@ TEST_P(DeepHostFolder, PlotsWithTheModuleBesideItOrIsRefusedNamingTheModuleFolde
         host.copy(module.path().string(), "drv/" + module.path().filename().string());
     ASSERT_EQ(host.dir().size(), c.folder_length);
 
-    const int status = run_program(program, {child_filter, "--gtest_brief=1"}, work_folder_variable, work.dir(),
-                                   work.path("log.txt"));
-    ASSERT_EQ(status, 0) << read_text(work.path("log.txt"));
+    test_support::Child_Run run;
+    run.program = program;
+    run.arguments = {child_filter, "--gtest_brief=1"};
+    run.environment = {{work_folder_variable, work.dir()}};
+    run.output = work.path("log.txt");
+    const int status = test_support::run_child(run);
+    ASSERT_EQ(status, 0) << test_support::read_file(work.path("log.txt"));
     auto report = read_report(work.path("report.txt"));
-    ASSERT_FALSE(report.empty()) << read_text(work.path("log.txt"));
+    ASSERT_FALSE(report.empty()) << test_support::read_file(work.path("log.txt"));
     EXPECT_EQ(report["message_boxes"], "0");
     if (!c.refused_by) {
         EXPECT_EQ(report["outcome"], "plotted");

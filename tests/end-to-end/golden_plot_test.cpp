@@ -52,7 +52,7 @@ struct Golden_Case {
     const char* mode;
     int dpi;
     const char* paper;  // its source follows from the name (Roll P0, Save_Roll P1, Sheet P2)
-    std::vector<Custom_Item> items;
+    std::vector<Custom_Item> items;  // in place of the catalog's defaults, which the configuration holds
     const char* look_for;  // what the decoded picture shows, for whoever looks at it
 };
 

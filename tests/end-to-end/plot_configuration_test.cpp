@@ -10,14 +10,13 @@
 #include <cwchar>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "command_line.h"
-#include "configure.h"
-#include "driver_install.h"
+#include "configure_fixture.h"
 #include "plot_configuration.h"
 #include "../../driver/job_blocks.h"
 #include "../../driver/print_modes.h"
@@ -26,17 +25,12 @@
 namespace fs = std::filesystem;
 using namespace korva_plot;
 using test_support::Driver_Install;
+using test_support::built_plugin;
+using test_support::ConfigureCommand;
+using test_support::ConfigureInstalled;
+using test_support::read_file;
 
 namespace {
-
-const std::string built_plugin = test_support::built_drivers_dir() + "/korva_TR4410_en_32_9.mqx";
-
-std::string read_whole(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // ---- The file ----
 
@@ -139,39 +133,17 @@ TEST(ConfigurationFile, MissingFileAndUnwritableFolderAreErrorsNamingTheFile) {
 
 // ---- The commands ----
 
-class ConfigureCommand : public testing::Test {
-protected:
-    void TearDown() override { devmodel9_test::clear_switches(); }
-
-    int run(std::vector<std::string> args) {
-        out.str("");
-        err.str("");
-        args.insert(args.begin(), {"configure", "--driver", built_plugin, "--config", config});
-        return run_command_line(args, out, err);
-    }
-    std::size_t count(const std::string& text) const {
-        std::size_t found = 0;
-        for (std::size_t at = out.str().find(text); at != std::string::npos; at = out.str().find(text, at + 1)) ++found;
-        return found;
-    }
-
-    Driver_Install folder;
-    const std::string config = folder.path("plot.cfg");
-    std::ostringstream out, err;
-    const std::string saved_text = "# mine\npaper A4_Sheet\nmode grey\nitem Device_ID=1\n";
-};
-
 TEST_F(ConfigureCommand, CancelLeavesTheFileAndAnswers3) {
     folder.write_file("plot.cfg", saved_text);
     for (const char* ending : {"cancel", "escape", "close"}) {
         EXPECT_EQ(run({"--do", "check 1001 on", "--do", ending}), exit_cancelled) << ending << err.str();
-        EXPECT_EQ(read_whole(config), saved_text) << ending;
+        EXPECT_EQ(read_file(config), saved_text) << ending;
         EXPECT_NE(out.str().find("nothing saved"), std::string::npos) << out.str();
     }
     // A script that leaves the dialog open: the user leaves it with Escape.
     EXPECT_EQ(run({"--do", "show"}), exit_cancelled);
     EXPECT_NE(out.str().find("> escape (the script's end)"), std::string::npos) << out.str();
-    EXPECT_EQ(read_whole(config), saved_text);
+    EXPECT_EQ(read_file(config), saved_text);
 }
 
 TEST_F(ConfigureCommand, OkSavesTheConfigurationWithTheItemsItHolds) {
@@ -184,7 +156,7 @@ TEST_F(ConfigureCommand, OkSavesTheConfigurationWithTheItemsItHolds) {
     EXPECT_EQ(saved.dpi, 720);
     bool has_device = false;
     for (const Custom_Item& item : saved.items) has_device = has_device || (item.name == "Device_ID" && item.value == 1);
-    EXPECT_TRUE(has_device) << read_whole(config);
+    EXPECT_TRUE(has_device) << read_file(config);
     EXPECT_NE(out.str().find("  item Device_ID=1\n"), std::string::npos) << out.str();
 }
 
@@ -192,7 +164,7 @@ TEST_F(ConfigureCommand, NewFileTakesTheCommandLinesSettings) {
     ASSERT_EQ(run({"--paper", "A3_Sheet", "--item", "FeedOffset_360=-5", "--do", "ok"}), exit_ok) << err.str();
     const Plot_Configuration saved = read_configuration(config);
     EXPECT_EQ(saved.paper, "A3_Sheet");
-    EXPECT_NE(read_whole(config).find("item FeedOffset_360=-5\n"), std::string::npos) << read_whole(config);
+    EXPECT_NE(read_file(config).find("item FeedOffset_360=-5\n"), std::string::npos) << read_file(config);
 }
 
 TEST_F(ConfigureCommand, PrintsTheControlsAsShownBeforeTheDialogEnds) {
@@ -221,7 +193,7 @@ TEST_F(ConfigureCommand, ActionTheUserCannotDoFailsWithStatus1AndSavesNothing) {
     EXPECT_EQ(run({"--do", "click 4242", "--do", "ok"}), exit_failed);
     EXPECT_NE(err.str().find("--do 1: the user could not do 'click 4242'"), std::string::npos) << err.str();
     EXPECT_EQ(out.str().find("> ok"), std::string::npos) << out.str();
-    EXPECT_EQ(read_whole(config), saved_text);
+    EXPECT_EQ(read_file(config), saved_text);
 }
 
 struct Script_Error_Case {
@@ -243,7 +215,7 @@ TEST_P(ConfigureUsage, IsRefusedWithStatus2BeforeTheDialogOpens) {
     EXPECT_EQ(run(args), exit_usage);
     EXPECT_NE(err.str().find(GetParam().message), std::string::npos) << err.str();
     EXPECT_EQ(out.str(), "");
-    EXPECT_EQ(read_whole(config), saved_text);
+    EXPECT_EQ(read_file(config), saved_text);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -285,9 +257,8 @@ TEST_F(ConfigureCommand, BadFileIsAnErrorNamingItsLine) {
     EXPECT_NE(err.str().find(config + ":2: dpi takes 360 or 720"), std::string::npos) << err.str();
 }
 
-// The substitution lists chosen in the dialog reach the saved file as the lists' item values. The
-// flags and the row's colours come with the configuration: a new one holds no colour items, and
-// the lists of a row without its items stay empty.
+// The substitution lists chosen in the dialog reach the saved file as the lists' item values; the
+// row's flags come from the command line here.
 TEST_F(ConfigureCommand, SubstitutionColoursChosenInTheDialogAreSaved) {
     const Basic_Color& red = basic_colors[1];
     const Basic_Color& blue = basic_colors[5];
@@ -305,10 +276,10 @@ TEST_F(ConfigureCommand, SubstitutionColoursChosenInTheDialogAreSaved) {
             if (item.name == name) return item.value;
         return std::nullopt;
     };
-    EXPECT_EQ(value_of(item_change_color), 1) << read_whole(config);
-    EXPECT_EQ(value_of(item_convert_color[0]), 1) << read_whole(config);
-    EXPECT_EQ(value_of(item_compare_color[0]), static_cast<long>(*red.item_value)) << read_whole(config);
-    EXPECT_EQ(value_of(item_swap_color[0]), static_cast<long>(*blue.item_value)) << read_whole(config);
+    EXPECT_EQ(value_of(item_change_color), 1) << read_file(config);
+    EXPECT_EQ(value_of(item_convert_color[0]), 1) << read_file(config);
+    EXPECT_EQ(value_of(item_compare_color[0]), static_cast<long>(*red.item_value)) << read_file(config);
+    EXPECT_EQ(value_of(item_swap_color[0]), static_cast<long>(*blue.item_value)) << read_file(config);
 }
 
 TEST_F(ConfigureCommand, ScriptEndingInPaperConfigLeavesBothDialogsWithEscape) {
@@ -317,40 +288,10 @@ TEST_F(ConfigureCommand, ScriptEndingInPaperConfigLeavesBothDialogsWithEscape) {
     EXPECT_EQ(count("> escape (the script's end)\n"), 2u) << out.str();
     // Labels that share an identifier each show their own text.
     EXPECT_NE(out.str().find("  -1 Static \"(0.1mm)\"\n"), std::string::npos) << out.str();
-    EXPECT_EQ(read_whole(config), saved_text);
+    EXPECT_EQ(read_file(config), saved_text);
 }
 
 // ---- The colour picker, Export and Import through the script ----
-
-// The plug-in installed in a folder of its own with the colour picker beside it, so that its
-// advanced-definitions file is this test's alone.
-class ConfigureInstalled : public ConfigureCommand {
-protected:
-    void SetUp() override {
-        driver.install_driver("korva_TR4410_en_32_9");
-        driver.copy(test_support::built_drivers_dir() + "/tintex.dll", "tintex.dll");
-    }
-    int run_installed(std::vector<std::string> args) {
-        args.insert(args.begin(), {"--driver", driver.path("korva_TR4410_en_32_9.mqx")});
-        out.str("");
-        err.str("");
-        args.insert(args.begin(), {"configure", "--config", config});
-        return run_command_line(args, out, err);
-    }
-    std::optional<long> saved_item(const std::string& name) {
-        for (const Custom_Item& item : read_configuration(config).items)
-            if (item.name == name) return item.value;
-        return std::nullopt;
-    }
-    // The default definitions with one value of bond's first block at 360 dpi changed.
-    std::string definitions_with(const std::string& element, const std::string& value) {
-        std::string text = read_whole(KORVA_SOURCE_DIR "/tests/ui/golden/default_definitions.txt");
-        const std::size_t open = text.find("<" + element + ">") + element.size() + 2;
-        return text.replace(open, text.find("</" + element + ">", open) - open, value);
-    }
-
-    Driver_Install driver;
-};
 
 TEST_F(ConfigureInstalled, ColourPickedForOtherColorsIsSaved) {
     const std::vector<std::string> row = {"--paper", "A4_Sheet", "--item", "RASTER_ChangeColor=1", "--item",
@@ -359,7 +300,7 @@ TEST_F(ConfigureInstalled, ColourPickedForOtherColorsIsSaved) {
     std::vector<std::string> args = row;
     args.insert(args.end(), {"--do", "color 200", "--do", "choose 1008 Other Colors", "--do", "ok"});
     ASSERT_EQ(run_installed(args), exit_ok) << err.str() << out.str();
-    EXPECT_EQ(saved_item("RASTER_RGB_Swap1_IndexColor"), static_cast<long>(index_colors[200])) << read_whole(config);
+    EXPECT_EQ(saved_item("RASTER_RGB_Swap1_IndexColor"), static_cast<long>(index_colors[200])) << read_file(config);
     EXPECT_NE(out.str().find("  1008 ComboBox entries 9 selected 8 \"Other Colors\""), std::string::npos) << out.str();
 
     // Cancelled in the picker: the row's colour (Red, from the file now) stays.
@@ -367,7 +308,7 @@ TEST_F(ConfigureInstalled, ColourPickedForOtherColorsIsSaved) {
     args = row;
     args.insert(args.end(), {"--do", "color-cancel", "--do", "choose 1008 Other Colors", "--do", "ok"});
     ASSERT_EQ(run_installed(args), exit_ok) << err.str() << out.str();
-    EXPECT_EQ(saved_item("RASTER_RGB_Swap1_IndexColor"), 255) << read_whole(config);
+    EXPECT_EQ(saved_item("RASTER_RGB_Swap1_IndexColor"), 255) << read_file(config);
     EXPECT_NE(out.str().find("  1008 ComboBox entries 9 selected 1 \"Red\""), std::string::npos) << out.str();
 }
 
@@ -386,7 +327,7 @@ TEST_F(ConfigureInstalled, ExportNeedsAnOkThenCopiesTheDefinitionsIntoTheFolderC
         << err.str() << out.str();
     EXPECT_LT(out.str().find("> ok\n"), out.str().find("> reopen\n")) << out.str();
     ASSERT_TRUE(fs::exists(backup.path("korva4410.px_")));
-    EXPECT_TRUE(read_whole(backup.path("korva4410.px_")) == read_whole(driver.path("korva4410.px_")));
+    EXPECT_TRUE(read_file(backup.path("korva4410.px_")) == read_file(driver.path("korva4410.px_")));
 }
 
 TEST_F(ConfigureInstalled, ImportedPresetsReachTheItemsWithOk) {
@@ -396,7 +337,7 @@ TEST_F(ConfigureInstalled, ImportedPresetsReachTheItemsWithOk) {
                              "file " + source.path("korva4410.px_"), "--do", "click 1033", "--do", "ok"}),
               exit_ok)
         << err.str() << out.str();
-    EXPECT_EQ(saved_item("FeedOffset_360"), -33) << read_whole(config);
+    EXPECT_EQ(saved_item("FeedOffset_360"), -33) << read_file(config);
     EXPECT_TRUE(scripted_user::problems().empty());
 }
 
@@ -410,7 +351,7 @@ TEST_F(ConfigureInstalled, ImportedGammaOutsideTheListIsStoredAndThePlotRefusesI
                              "ok"}),
               exit_ok)
         << err.str() << out.str();
-    EXPECT_EQ(saved_item("GammaMode_360"), 7) << read_whole(config);
+    EXPECT_EQ(saved_item("GammaMode_360"), 7) << read_file(config);
     EXPECT_NE(out.str().find("  1012 ComboBox entries 3 selected none"), std::string::npos) << out.str();
 
     folder.write_file("drawing.kpd", "clear\ncolor 0 0 0\nline 1 1 20 15 0.5\n");
@@ -424,15 +365,11 @@ TEST_F(ConfigureInstalled, ImportedGammaOutsideTheListIsStoredAndThePlotRefusesI
 
 // What the user changes in the dialog (paper type, cartridge option, gamma, Paper Config and a
 // substitution colour from the picker) is saved and printed: the next plot with the configuration
-// carries it in the job's blocks and its page.
+// carries it in the job's blocks and its page. No item is given by hand: the configuration holds
+// every item of the catalog, as a host's does.
 TEST_F(ConfigureInstalled, DialogChangesReachTheNextPlotsJobBlocksAndPage) {
     constexpr int picked = 12;  // a picker colour that no palette entry holds
     ASSERT_EQ(run_installed({"--paper", "A4_Sheet", "--mode", "indexed", "--item", "RASTER_RGB_Back_Color=16777215",
-                             "--item", "PaperKindMode=0", "--item", "CartrigeOpt=0", "--item", "GammaMode_360=0",
-                             "--item", "FeedOffset_360=0", "--item", "VacuumIndex_360=0", "--item",
-                             "CutAdjustMode_360=0", "--item", "InkDensity_360=0", "--item", "RASTER_ChangeColor=0",
-                             "--item", "RASTER_ConvertColor1=0", "--item", "RASTER_RGB_Compare1_IndexColor=0",
-                             "--item", "RASTER_RGB_Swap1_IndexColor=0",
                              "--do", "choose 1002 #3", "--do", "check 1038 on", "--do", "choose 1012 #2",
                              "--do", "click 1032", "--do", "type 1035 -12", "--do", "slider 1040 3",
                              "--do", "choose 1032 #1", "--do", "type 1036 25", "--do", "ok",
@@ -476,7 +413,7 @@ TEST_F(ConfigureCommand, ActionAfterTheDialogEndedWithoutReopenFailsAndSavesNoth
     EXPECT_NE(err.str().find("--do 2: the dialog has ended before 'check 1001 on' (reopen opens it again)"),
               std::string::npos)
         << err.str();
-    EXPECT_EQ(read_whole(config), saved_text);
+    EXPECT_EQ(read_file(config), saved_text);
 }
 
 // ---- Plotting with a configuration ----
@@ -526,6 +463,77 @@ TEST(PlotWithConfiguration, ItemsOfTheFileReachTheDevice) {
     options.area = Area_mm{0, 30, 0, 20};
     plot(options);
     EXPECT_EQ(korva_stream::decode_stream_file(options.output).values.media.paper_width, 2976);
+}
+
+// ---- The configuration a host builds ----
+
+// Every custom capability of the catalog is an item of the configuration, in the catalog's order:
+// at the catalog's default, unless the configuration file gives its value, and --item's over the
+// file's. Plot and configure build the same.
+TEST(HostConfiguration, HoldsEveryCatalogItemAtItsDefaultThenTheFilesThenTheCommandLines) {
+    Driver_Install folder;
+    folder.write_file("plot.cfg", "paper A4_Sheet\nitem Device_ID=1\nitem FeedOffset_360=3\nitem InkDensity_360=7\n");
+    const Plot_Options options =
+        parse_command_line({"plot", "--driver", built_plugin, "--config", folder.path("plot.cfg"), "--item",
+                            "FeedOffset_360=-4", "--item", "RASTER_ChangeColor=1", "--output", "a.prn", "drawing.kpd"});
+    const std::map<std::string, long> given = {
+        {"Device_ID", 1}, {"FeedOffset_360", -4}, {"InkDensity_360", 7}, {"RASTER_ChangeColor", 1}};
+    with_definition(options, [&](MX_Plotter_Definition& definition) {
+        MX_Smart_Pointer<MX_Custom_Capabilities> known = definition.get_plotter_capabilities()->get_custom_capabilities();
+        MX_Smart_Pointer<MX_Custom_Configurations> items =
+            definition.get_plotter_configuration()->get_custom_configuration();
+        ASSERT_TRUE(known && items);
+        ASSERT_EQ(known->count(), static_cast<int>(custom_item_names.size()));
+        ASSERT_EQ(items->count(), known->count());
+        for (int i = 0; i < known->count(); ++i) {
+            MX_Smart_Pointer<MX_Custom_Capability> capability = known->at(i);
+            MX_Smart_Pointer<MX_Custom_Config_Item> item = items->at(i);
+            const std::string name = test_support::narrow(capability->name().str());
+            ASSERT_EQ(test_support::narrow(item->name().str()), name);
+            MX_Smart_Pointer<MX_Custom_Data> data = item->get_data();
+            ASSERT_TRUE(data) << name;
+            ASSERT_EQ(data->kind(), capability->kind()) << name;
+            const long value = data->kind() == MX_Custom_Boolean
+                                   ? static_cast<MX_Std_Boolean_Custom_Data&>(*data).get_value()
+                                   : static_cast<MX_Std_Long_Custom_Data&>(*data).get_value();
+            const auto set = given.find(name);
+            EXPECT_EQ(value, set != given.end() ? set->second : capability->default_value()) << name;
+        }
+    });
+}
+
+// The device takes 0 for an absent paper-thickness item, the catalog's default is 1: a plot given
+// no item carries the default, as a host's configuration gives it.
+TEST(HostConfiguration, PlotGivenNoItemCarriesTheCatalogsDefaults) {
+    Driver_Install folder;
+    folder.write_file("drawing.kpd", "clear\ncolor 0 0 0\nline 1 1 8 8 0.5\n");
+    for (const int dpi : {360, 720}) {
+        Plot_Options options;
+        options.driver = built_plugin;
+        options.drawing = folder.path("drawing.kpd");
+        options.paper = "A4_Sheet";
+        options.dpi = dpi;
+        options.output = folder.path("a.prn");
+        options.area = Area_mm{0, 10, 0, 10};
+        plot(options);
+        EXPECT_EQ(korva_stream::decode_stream_file(options.output).values.settings.paper_thick, 1) << dpi;
+    }
+}
+
+// The first thing a new user tries: what the dialog changes is saved without any item given.
+TEST_F(ConfigureInstalled, NewConfigurationHoldsEveryItemAndOkSavesWhatTheUserChose) {
+    ASSERT_EQ(run_installed({"--paper", "A1_Roll_Paper_Portrait", "--do", "check 1001 on", "--do", "choose 1002 #3",
+                             "--do", "ok"}),
+              exit_ok)
+        << err.str();
+    EXPECT_NE(out.str().find("OK; the configuration holds " + std::to_string(custom_item_names.size()) +
+                             " custom items\n"),
+              std::string::npos)
+        << out.str();
+    EXPECT_NE(out.str().find("  item RASTER_ChangeColor=1 (was 0)\n"), std::string::npos) << out.str();
+    EXPECT_EQ(read_configuration(config).items.size(), custom_item_names.size());
+    EXPECT_EQ(saved_item("RASTER_ChangeColor"), 1) << read_file(config);
+    EXPECT_EQ(saved_item("PaperKindMode"), 3) << read_file(config);
 }
 
 }  // namespace

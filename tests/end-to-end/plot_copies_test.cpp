@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "child_program.h"
+#include "child_process.h"
 #include "command_line.h"
 #include "driver_install.h"
 #include "job_module_probe.h"
@@ -245,11 +245,15 @@ TEST_P(PlotCopiesMeanwhile, OtherPlotCannotTakeTheCopiesFileAndEachPrinterGetsOn
     std::string other_port;
     int other_status = -1, query = 0;
     options.user_cancels = [&] {
-        if (query++ == other_at)
-            other_status = test_support::run_program(test_support::this_program(),
-                                                     {"--gtest_filter=OtherPlot.*", "--gtest_brief=1"},
-                                                     other_plot_variable, folder.dir(), folder.path("other.log"),
-                                                     &other_port);
+        if (query++ == other_at) {
+            test_support::Child_Run other;
+            other.program = test_support::this_program();
+            other.arguments = {"--gtest_filter=OtherPlot.*", "--gtest_brief=1"};
+            other.environment = {{other_plot_variable, folder.dir()}};
+            other.output = folder.path("other.log");
+            other.piped = &other_port;
+            other_status = test_support::run_child(other);
+        }
         return false;
     };
     const Plot_Result result = plot(options);

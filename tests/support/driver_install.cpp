@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 
 #include <unistd.h>
@@ -72,6 +73,11 @@ void Driver_Install::install_driver(const std::string& base, bool resource_modul
 void Driver_Install::install_plugin_file(const std::string& plugin_file, const std::string& base) const {
     install_driver(base, true, true);
     copy(plugin_file, base + ".mqx");
+}
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 void Driver_Install::write_file(const std::string& name, const std::string& content) const {

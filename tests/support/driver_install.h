@@ -41,6 +41,9 @@ private:
     std::string m_root;  // the folder to remove, when it is above m_dir
 };
 
+// A file's whole content; empty when it cannot be read.
+std::string read_file(const std::string& path);
+
 std::wstring widen(const std::string& text);
 std::string narrow(const std::wstring& text);
 

@@ -197,7 +197,8 @@ int run_command_line(const std::vector<std::string>& arguments, std::ostream& ou
                      std::ostream* progress) {
     for (const std::string& arg : arguments)
         if (arg == "--help" || arg == "-h") {
-            out << usage_text;
+            out << usage_text << "\nThe actions of a configure script (--do ACTION, or one a line in --script FILE);\n"
+                << "ID is a control's identifier, as 'show' prints them:\n" << script_actions_help();
             return exit_ok;
         }
     try {

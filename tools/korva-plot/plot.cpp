@@ -166,15 +166,19 @@ Selection select_entry(MX_Plotter_Capabilities& capabilities, MX_Plotter_Configu
     return selection;
 }
 
+// As a host builds its configuration: every custom capability of the catalog becomes an item
+// with the catalog's default, and the options' items (the configuration file's, then --item)
+// replace those defaults.
 void add_custom_items(MX_Plotter_Capabilities& capabilities, MX_Plotter_Configuration& configuration,
                       const Plot_Options& options) {
-    if (options.items.empty()) return;
     MX_Smart_Pointer<MX_Custom_Capabilities> known = capabilities.get_custom_capabilities();
     MX_Smart_Pointer<MX_Custom_Configurations> items = configuration.get_custom_configuration();
-    if (!known || !items) setup_failure("the driver's definition has no custom capabilities or items");
+    if (!known || !items) {
+        if (options.items.empty()) return;
+        setup_failure("the driver's definition has no custom capabilities or items");
+    }
     for (const Custom_Item& item : options.items) {
-        const std::wstring name = widen(item.name);
-        MX_Smart_Pointer<MX_Custom_Capability> capability = known->find_by_name(name.c_str());
+        MX_Smart_Pointer<MX_Custom_Capability> capability = known->find_by_name(widen(item.name).c_str());
         if (!capability)
             throw Usage_Error("unknown custom item '" + item.name + "'; the catalog lists: " +
                               names_of(known->count(), [&](int i) { return known->at(i); },
@@ -183,15 +187,22 @@ void add_custom_items(MX_Plotter_Capabilities& capabilities, MX_Plotter_Configur
             throw Usage_Error("the custom item " + item.name + " takes values from " +
                               std::to_string(capability->minimum()) + " to " + std::to_string(capability->maximum()) +
                               ", not " + std::to_string(item.value));
+    }
+    for (int i = 0; i < known->count(); ++i) {
+        MX_Smart_Pointer<MX_Custom_Capability> capability = known->at(i);
+        const std::string name = narrow(capability->name().str());
+        long value = capability->default_value();
+        for (const Custom_Item& item : options.items)
+            if (item.name == name) value = item.value;
         bool added;
         if (capability->kind() == MX_Custom_Boolean) {
-            MX_Std_Boolean_Custom_Data data(item.value != 0);
-            added = items->add_item(name.c_str(), &data);
+            MX_Std_Boolean_Custom_Data data(value != 0);
+            added = items->add_item(capability->name().c_str(), &data);
         } else {
-            MX_Std_Long_Custom_Data data(static_cast<LONG>(item.value));
-            added = items->add_item(name.c_str(), &data);
+            MX_Std_Long_Custom_Data data(static_cast<LONG>(value));
+            added = items->add_item(capability->name().c_str(), &data);
         }
-        if (!added) setup_failure("no memory for the custom item " + item.name);
+        if (!added) setup_failure("no memory for the custom item " + name);
     }
 }
 

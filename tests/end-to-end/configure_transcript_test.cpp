@@ -1,0 +1,258 @@
+// korva-plot configure as its user reads it: each action under the caption of the dialog it acts
+// on, why an action could not be done, the help the driver asked for, a warning for a change that
+// the configuration cannot keep, what OK changed, and what a run without OK left.
+#include <gtest/gtest.h>
+
+#include <kvreg9.h>
+
+#include <cwchar>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "configure_fixture.h"
+#include "script.h"
+#include "../../driver/shared_tables.h"
+
+namespace fs = std::filesystem;
+using namespace korva_plot;
+using test_support::ConfigureCommand;
+using test_support::ConfigureInstalled;
+using test_support::read_file;
+
+namespace {
+
+std::string narrow_text(const wchar_t* text) { return test_support::narrow(text); }
+
+// "#0 "1.5", #1 "1.8", #2 "2.2"": the gamma list's entries as a message lists them.
+std::string gamma_entries() {
+    std::string list;
+    for (int i = 0; gamma_modes[i].name[0] != L'\0'; ++i)
+        list += (i ? ", #" : "#") + std::to_string(i) + " \"" + narrow_text(gamma_modes[i].name) + "\"";
+    return list;
+}
+
+std::vector<std::string> script_of(const std::vector<std::string>& actions) {
+    std::vector<std::string> args;
+    for (const std::string& action : actions) args.insert(args.end(), {"--do", action});
+    return args;
+}
+
+// ---- Actions the user cannot do ----
+
+struct Refusal_Case {
+    const char* name;
+    std::vector<std::string> actions;
+    std::string message;
+};
+
+void PrintTo(const Refusal_Case& c, std::ostream* os) { *os << c.name; }
+
+class ConfigureRefusal : public ConfigureInstalled, public testing::WithParamInterface<Refusal_Case> {};
+
+TEST_P(ConfigureRefusal, SaysWhyAndSavesNothing) {
+    folder.write_file("plot.cfg", saved_text);
+    EXPECT_EQ(run_installed(script_of(GetParam().actions)), exit_failed) << out.str();
+    EXPECT_NE(err.str().find(GetParam().message), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("nothing saved"), std::string::npos) << err.str();
+    EXPECT_EQ(read_file(config), saved_text);
+}
+
+const std::string main_dialog = "in \"KORVA Custom Properties\": ";
+const std::string paper_config = "in \"Paper Config\": ";
+const std::string over_main =
+    "; the actions act on \"Paper Config\", open over \"KORVA Custom Properties\", until ok, cancel, escape or close "
+    "ends it";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ConfigureRefusal,
+    testing::Values(
+        // The fifth paper type allows the third cartridge option only.
+        Refusal_Case{"DisabledControl", {"choose 1002 #4", "check 1037 on"},
+                     "--do 2: the user could not do 'check 1037 on' " + main_dialog +
+                         "the option button 1037 \"Photo Black + Light Black\" is disabled"},
+        Refusal_Case{"NoSuchControl", {"click 4242"},
+                     "--do 1: the user could not do 'click 4242' " + main_dialog + "the dialog has no control 4242"},
+        Refusal_Case{"ControlOfTheOtherDialog", {"click 1032", "check 1001 on"},
+                     "--do 2: the user could not do 'check 1001 on' " + paper_config + "the dialog has no control 1001" +
+                         over_main},
+        Refusal_Case{"HelpWhereThereIsNoHelpButton", {"click 1032", "help"},
+                     "--do 2: the user could not do 'help' " + paper_config +
+                         "the dialog has no Help button (control 1003)" + over_main},
+        // 1035 is the paper feed edit of Paper Config, and a group box of the custom properties.
+        Refusal_Case{"IdentifierOfTheOtherDialogOfAnotherKind", {"type 1035 -12"},
+                     main_dialog + "the group box 1035 \"Mode Settings\" is not an edit ('click 1035' clicks it)"},
+        Refusal_Case{"NoSuchEntry", {"choose 1012 2.4"},
+                     main_dialog + "the list 1012 has no entry \"2.4\"; its entries: " + gamma_entries()},
+        Refusal_Case{"PositionBeyondTheList", {"choose 1002 #" + std::to_string(paper_type_count)},
+                     "the list 1002 has " + std::to_string(paper_type_count) + " entries (#0 to #" +
+                         std::to_string(paper_type_count - 1) + "), no #" + std::to_string(paper_type_count)},
+        Refusal_Case{"CheckOnAList", {"check 1002 on"},
+                     "the list 1002 is not a check box or option button ('choose 1002 TEXT' or 'choose 1002 #N' "
+                     "picks its entries)"},
+        Refusal_Case{"TypeIntoACheckBox", {"type 1001 5"},
+                     "the check box 1001 \"Apply Color Conversion\" is not an edit ('check 1001 on|off' sets it)"},
+        Refusal_Case{"SliderOnAButton", {"slider 1032 3"},
+                     "the button 1032 \"Paper Config...\" is not a slider ('click 1032' clicks it)"},
+        Refusal_Case{"UntickAnOptionButton", {"check 1037 off"},
+                     "the option button 1037 \"Photo Black + Light Black\" is ticked, and clicking an option button "
+                     "does not untick it: tick another option of its group"},
+        Refusal_Case{"ChooseOnASlider", {"click 1032", "choose 1040 #1"},
+                     paper_config + "the slider 1040 is not a list ('slider 1040 N' moves it)"}),
+    [](const testing::TestParamInfo<Refusal_Case>& info) { return std::string(info.param.name); });
+
+// ---- The transcript ----
+
+// Paper Config uses identifiers of the custom properties for other controls: each action is
+// echoed under the caption of the dialog it acts on.
+TEST_F(ConfigureInstalled, TranscriptNamesTheDialogEachActionActsOn) {
+    ASSERT_EQ(run_installed({"--paper", "A4_Sheet", "--do", "click 1032", "--do", "type 1035 -12", "--do", "ok",
+                             "--do", "check 1001 on", "--do", "cancel"}),
+              exit_cancelled)
+        << err.str();
+    std::size_t at = 0;
+    for (const char* line : {"KORVA Custom Properties> click 1032\n", "Paper Config> type 1035 -12\n",
+                             "Paper Config> ok\n", "KORVA Custom Properties> check 1001 on\n",
+                             "KORVA Custom Properties> cancel\n"}) {
+        at = out.str().find(line, at);
+        ASSERT_NE(at, std::string::npos) << line << " in order in:\n" << out.str();
+    }
+}
+
+// The help the driver asked the host for, as the host's help launcher recorded it.
+TEST_F(ConfigureInstalled, HelpAndF1SayWhatHelpTheDriverAskedFor) {
+    ASSERT_EQ(run_installed({"--paper", "A4_Sheet", "--do", "f1", "--do", "help", "--do", "click 1032", "--do", "f1",
+                             "--do", "cancel", "--do", "cancel"}),
+              exit_cancelled)
+        << err.str();
+    ASSERT_EQ(kvreg9_test::help_request_count(), 1);
+    const kvreg9_test::Help_Request asked = kvreg9_test::last_help_request();
+    ASSERT_FALSE(asked.file.empty());
+    const std::string transcript = out.str();
+    EXPECT_NE(transcript.find("KORVA Custom Properties> f1\n  the driver asked for no help\n"), std::string::npos)
+        << transcript;
+    EXPECT_NE(transcript.find("KORVA Custom Properties> help\n  the driver asked for help: the file " +
+                              test_support::narrow(asked.file) + ", topic " + test_support::narrow(asked.topic) +
+                              "\n"),
+              std::string::npos)
+        << transcript;
+    EXPECT_NE(transcript.find("Paper Config> f1\n  the driver asked for no help\n"), std::string::npos) << transcript;
+}
+
+// ---- Changes the configuration cannot keep, and what OK changed ----
+
+// The plug-in with a catalog that lists no custom capability of one name, so that the
+// configuration holds no item of it.
+class ConfigureWithoutItem : public ConfigureInstalled {
+protected:
+    void remove_capability(const std::string& name) {
+        std::string catalog = read_file(test_support::built_drivers_dir() + "/korva_TR4410_en_32_9.DRC");
+        const std::size_t at = catalog.find("        " + name + " {");
+        ASSERT_NE(at, std::string::npos) << name;
+        catalog.erase(at, catalog.find('\n', at) + 1 - at);
+        driver.write_file("korva_TR4410_en_32_9.DRC", catalog);
+    }
+};
+
+struct Unheld_Case {
+    const char* item;
+    const char* dpi;
+    std::vector<std::string> actions;  // then OK
+    const char* warning;
+};
+
+void PrintTo(const Unheld_Case& c, std::ostream* os) { *os << c.item; }
+
+class ConfigureUnheldItem : public ConfigureWithoutItem, public testing::WithParamInterface<Unheld_Case> {};
+
+TEST_P(ConfigureUnheldItem, ChangeIsWarnedNamingTheControlAndTheItem) {
+    const Unheld_Case& c = GetParam();
+    std::vector<std::string> args = {"--paper", "A4_Sheet", "--dpi", c.dpi};
+    const std::vector<std::string> script = script_of(c.actions);
+    args.insert(args.end(), script.begin(), script.end());
+    args.insert(args.end(), {"--do", "ok"});
+    // With the whole catalog the configuration holds the item: no warning.
+    ASSERT_EQ(run_installed(args), exit_ok) << err.str();
+    EXPECT_EQ(out.str().find("warning:"), std::string::npos) << out.str();
+
+    fs::remove(config);
+    remove_capability(c.item);
+    ASSERT_EQ(run_installed(args), exit_ok) << err.str();
+    EXPECT_NE(out.str().find(std::string("warning: ") + c.warning + " sets the item " + c.item +
+                             ", which the configuration does not hold"),
+              std::string::npos)
+        << out.str();
+    EXPECT_FALSE(saved_item(c.item)) << read_file(config);
+    EXPECT_EQ(read_configuration(config).items.size(), custom_item_names.size() - 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ConfigureUnheldItem,
+    testing::Values(Unheld_Case{"RASTER_ChangeColor", "360", {"check 1001 on"}, "the check box 1001 \"Apply Color Conversion\""},
+                    Unheld_Case{"PaperKindMode", "360", {"choose 1002 #3"}, "the list 1002"},
+                    Unheld_Case{"CartrigeOpt", "360", {"check 1038 on"},
+                                "the option button 1038 \"Matte Black + Light Black\""},
+                    Unheld_Case{"FeedOffset_720", "720", {"click 1032", "type 1035 -12", "ok"}, "the edit 1035"},
+                    Unheld_Case{"VacuumIndex_360", "360", {"click 1032", "slider 1040 3", "ok"}, "the slider 1040"},
+                    Unheld_Case{"CutAdjustMode_720", "720", {"click 1032", "click 1031", "ok"},
+                                "the button 1031 \"Reset To Defaults\""}),
+    [](const testing::TestParamInfo<Unheld_Case>& info) { return std::string(info.param.item); });
+
+const char no_change[] = "the OK saved no change: every item holds the value it held before the dialog opened\n";
+
+TEST_F(ConfigureInstalled, OkSaysWhatItChangedOrThatItChangedNothing) {
+    // The first OK brings the other resolution's items to their presets.
+    ASSERT_EQ(run_installed({"--paper", "A4_Sheet", "--do", "ok"}), exit_ok) << err.str();
+    ASSERT_EQ(run_installed({"--do", "ok"}), exit_ok) << err.str();
+    EXPECT_NE(out.str().find(no_change), std::string::npos) << out.str();
+    EXPECT_EQ(out.str().find("(was "), std::string::npos) << out.str();
+
+    ASSERT_EQ(run_installed({"--do", "check 1001 on", "--do", "ok"}), exit_ok) << err.str();
+    EXPECT_NE(out.str().find("  item RASTER_ChangeColor=1 (was 0)\n"), std::string::npos) << out.str();
+    EXPECT_EQ(out.str().find(no_change), std::string::npos) << out.str();
+    // Undone before OK: nothing changed.
+    ASSERT_EQ(run_installed({"--do", "check 1001 off", "--do", "check 1001 on", "--do", "ok"}), exit_ok) << err.str();
+    EXPECT_NE(out.str().find(no_change), std::string::npos) << out.str();
+}
+
+// The user's only change is to a control whose item the configuration does not hold: OK says it
+// saved no change.
+TEST_F(ConfigureWithoutItem, OkAfterAChangeItCannotKeepSaysItChangedNothing) {
+    remove_capability("RASTER_ChangeColor");
+    ASSERT_EQ(run_installed({"--paper", "A4_Sheet", "--do", "ok"}), exit_ok) << err.str();
+    ASSERT_EQ(run_installed({"--do", "check 1001 on", "--do", "ok"}), exit_ok) << err.str();
+    EXPECT_NE(out.str().find("warning: the check box 1001"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find(no_change), std::string::npos) << out.str();
+}
+
+// ---- Without OK ----
+
+TEST_F(ConfigureCommand, RunWithoutOkSaysWhetherTheFileIsUnchangedOrWasNeverMade) {
+    ASSERT_EQ(run({"--paper", "A4_Sheet", "--do", "cancel"}), exit_cancelled) << err.str();
+    EXPECT_NE(out.str().find("nothing saved: " + config + " does not exist and was not created\n"), std::string::npos)
+        << out.str();
+    EXPECT_EQ(out.str().find("unchanged"), std::string::npos) << out.str();
+    EXPECT_FALSE(fs::exists(config));
+
+    folder.write_file("plot.cfg", saved_text);
+    ASSERT_EQ(run({"--do", "cancel"}), exit_cancelled) << err.str();
+    EXPECT_NE(out.str().find("nothing saved: " + config + " is unchanged\n"), std::string::npos) << out.str();
+}
+
+// ---- The usage ----
+
+TEST(ConfigureUsageText, ListsEveryScriptActionWithWhatItDoes) {
+    std::ostringstream out, err;
+    ASSERT_EQ(run_command_line({"--help"}, out, err), exit_ok);
+    for (std::size_t i = 0; i < script_action_count; ++i) {
+        const std::string form = std::string("\n  ") + script_actions[i].form + " ";
+        const std::size_t at = out.str().find(form);
+        ASSERT_NE(at, std::string::npos) << form << " in:\n" << out.str();
+        // The meaning follows, wrapped: its first words on the form's line.
+        const std::string meaning = script_actions[i].meaning;
+        const std::string first_words = meaning.substr(0, meaning.find(' ', meaning.find(' ') + 1));
+        EXPECT_NE(out.str().find(first_words, at), std::string::npos) << first_words;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,65 @@
+// Test support: a program run as a child process.
+#include "child_process.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace test_support {
+
+int run_child(const Child_Run& run) {
+    std::vector<std::string> direct{run.program}, emulated{"qemu-i386", run.program};
+    direct.insert(direct.end(), run.arguments.begin(), run.arguments.end());
+    emulated.insert(emulated.end(), run.arguments.begin(), run.arguments.end());
+    auto pointers = [](std::vector<std::string>& words) {
+        std::vector<char*> out;
+        for (auto& w : words) out.push_back(w.data());
+        out.push_back(nullptr);
+        return out;
+    };
+    std::vector<char*> direct_argv = pointers(direct), emulated_argv = pointers(emulated);
+    int pipe_ends[2] = {-1, -1};
+    if (run.piped && pipe2(pipe_ends, O_CLOEXEC) != 0) return -1;
+    const pid_t child = fork();
+    if (child < 0) return -1;
+    if (child == 0) {
+        const int out = open(run.output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int err = run.errors.empty() ? out : open(run.errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (out < 0 || err < 0) _exit(126);
+        dup2(out, 1);
+        dup2(err, 2);
+        if (run.piped) dup2(pipe_ends[1], 3);
+        if (!run.folder.empty() && chdir(run.folder.c_str()) != 0) _exit(126);
+        for (const auto& variable : run.environment) setenv(variable.first.c_str(), variable.second.c_str(), 1);
+        // A test program run as a child runs what it is asked, whatever shard this process runs.
+        unsetenv("GTEST_TOTAL_SHARDS");
+        unsetenv("GTEST_SHARD_INDEX");
+        execv(run.program.c_str(), direct_argv.data());
+        // A 32-bit build on a kernel that cannot run it: through the emulator that runs this one.
+        if (errno == ENOEXEC) execvp("qemu-i386", emulated_argv.data());
+        _exit(127);
+    }
+    if (run.piped) {
+        // The pipe ends when the program's end of it goes.
+        close(pipe_ends[1]);
+        char buffer[65536];
+        for (;;) {
+            const ssize_t n = read(pipe_ends[0], buffer, sizeof buffer);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            run.piped->append(buffer, static_cast<std::size_t>(n));
+        }
+        close(pipe_ends[0]);
+    }
+    int status = 0;
+    if (waitpid(child, &status, 0) != child) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string this_program() { return std::filesystem::read_symlink("/proc/self/exe").string(); }
+
+}  // namespace test_support

@@ -1,0 +1,27 @@
+// Test support: another program run as a child process, as a user runs it from a shell; a 32-bit
+// program that this kernel cannot run goes through the emulator that runs the tests.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace test_support {
+
+struct Child_Run {
+    std::string program;
+    std::vector<std::string> arguments;
+    std::string folder;  // the working folder; empty: this process's
+    std::vector<std::pair<std::string, std::string>> environment;  // set in the child
+    std::string output;  // the file of its standard output
+    std::string errors;  // and of its standard error; empty: with the output
+    std::string* piped = nullptr;  // when set, the child's descriptor 3 is a pipe whose bytes end up here
+};
+
+// Runs the program and waits for it: its exit status, or -1 when it did not end normally.
+int run_child(const Child_Run& run);
+
+// This test program's own file.
+std::string this_program();
+
+}  // namespace test_support
