@@ -1,7 +1,7 @@
 // Moving and replacing files through the Windows functions (MoveFileExW, ReplaceFileW), and the
 // test switch that makes writes to files come short or find the disk full.
-#include <windows.h>
 #include <win32_test.h>
+#include <windows.h>
 
 #include <gtest/gtest.h>
 
@@ -96,7 +96,8 @@ TEST_P(ReplaceRefusal, LeavesBothFiles) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReplaceRefusal,
-    testing::Values(Refusal{"NoFileToReplace", [](const test_support::Driver_Install&) {}, ERROR_FILE_NOT_FOUND},
+    testing::Values(Refusal{"NoFileToReplace", [](const test_support::Driver_Install&) {},
+                            ERROR_FILE_NOT_FOUND},
                     Refusal{"ReadOnlyFile",
                             [](const test_support::Driver_Install& f) {
                                 f.write_file("old", "kept");
@@ -111,7 +112,8 @@ TEST_F(Replacing, ReplaceKeepsNoBackup) {
     folder.write_file("old", "old text");
     folder.write_file("new", "new text");
     SetLastError(0);
-    EXPECT_FALSE(ReplaceFileW(path("old").c_str(), path("new").c_str(), path("backup").c_str(), 0, nullptr, nullptr));
+    EXPECT_FALSE(
+        ReplaceFileW(path("old").c_str(), path("new").c_str(), path("backup").c_str(), 0, nullptr, nullptr));
     EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
     EXPECT_EQ(contents("old"), "old text");
 }
