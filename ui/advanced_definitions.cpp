@@ -94,8 +94,12 @@ void write_default_definitions() {
     definitions_text.assign(format_definitions(blocks));  // never longer than the buffer
 }
 
+bool save_definitions_text() {
+    const std::string_view text = definitions_text.text();
+    return replace_file_contents(definitions_path, text.data(), static_cast<DWORD>(text.size()));
+}
+
 void write_definitions() {
-    Open_File file(create_for_write(definitions_path));
     Definitions_Blocks blocks{};
     for (int paper = 0; paper < static_cast<int>(paper_elements.size()); ++paper)
         for (int resolution = 0; resolution < static_cast<int>(resolution_elements.size()); ++resolution)
@@ -103,6 +107,5 @@ void write_definitions() {
                 blocks[paper][resolution][option] =
                     block_or_zeros(section_buffers[section_index(paper, resolution)], option);
     definitions_text.assign(format_definitions(blocks));  // never longer than the buffer
-    const std::string_view text = definitions_text.text();
-    write_exact(file.get(), text.data(), static_cast<DWORD>(text.size()));
+    save_definitions_text();
 }

@@ -69,7 +69,10 @@ void store_ink_values(int paper, float resolution, int option, const AdvancedVal
 // The text of the presets into definitions_text.
 void write_default_definitions();
 
-// The text of the 24 sections into definitions_text and into the file at definitions_path.
-// Whether the file could be created or written is not looked at: a file left missing or
-// invalid gets the presets at the next reading.
+// definitions_text in place of the file at definitions_path, as a whole (replace_file_contents):
+// a write that fails leaves the file as it was. False then, and when the path is empty.
+bool save_definitions_text();
+
+// The text of the 24 sections into definitions_text and into the file at definitions_path
+// (save_definitions_text). Whether the file could be written is not looked at.
 void write_definitions();

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
-#include <string_view>
 #include <utility>
 
 #include "advanced_definitions.h"
@@ -193,10 +192,8 @@ void CDlgCustomSettings::load_definitions() {
     }
     if (opened && !valid) MessageBox(invalid_definitions_text, invalid_definitions_caption, MB_ICONSTOP | MB_OK);
     if (!valid) {
-        Open_File file(definitions_path[0] ? create_for_write(definitions_path) : INVALID_HANDLE_VALUE);
         write_default_definitions();
-        const std::string_view text = definitions_text.text();
-        if (file.is_open()) write_exact(file.get(), text.data(), static_cast<DWORD>(text.size()));
+        save_definitions_text();
     }
     cut_into_sections(definitions_text.text());
 }

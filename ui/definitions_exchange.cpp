@@ -2,9 +2,9 @@
 // picks, and a definitions file the user picks checked, installed in place of the driver's file
 // and loaded into the open dialog.
 #include <afxdlgs.h>
+#include <marlo9.h>
 
 #include <memory>
-#include <new>
 #include <string>
 #include <string_view>
 
@@ -27,16 +27,23 @@ void prepare_exchange_dialog(CFileDialog& chooser, const wchar_t* title) {
 
 enum class Read_Result { read, unreadable, too_long };
 
+// The text is taken from the host allocator, as the driver's buffers are, so that its failure
+// can be tested.
+struct Host_Storage_Delete {
+    void operator()(char* storage) const noexcept { MX_Object::operator delete(storage); }
+};
+using Text_Storage = std::unique_ptr<char[], Host_Storage_Delete>;
+
 // The whole file into a buffer of its own. A file longer than the opening's text could hold is
 // not read: installed, it would be thrown away for the presets at the next opening.
-Read_Result read_whole_file(const wchar_t* path, std::unique_ptr<char[]>& text, std::size_t& length) {
+Read_Result read_whole_file(const wchar_t* path, Text_Storage& text, std::size_t& length) {
     Open_File file(open_for_read(path));
     if (!file.is_open()) return Read_Result::unreadable;
     const std::uint64_t size = file_size(file.get());
     if (size == file_size_unknown) return Read_Result::unreadable;
     if (size >= definitions_text_capacity) return Read_Result::too_long;
     length = static_cast<std::size_t>(size);
-    text.reset(new (std::nothrow) char[length + 1]);
+    text.reset(static_cast<char*>(MX_Object::operator new(length + 1)));
     if (!text) return Read_Result::unreadable;
     // A short read gives a text that is not the file's: it is not taken.
     if (read_exact(file.get(), text.get(), static_cast<DWORD>(length)) != length)
@@ -71,7 +78,8 @@ void CDlgCustomSettings::OnExportDefinitions() {
         return;
     }
     // Only the folder of the name typed counts: the copy always carries the driver's file name.
-    CopyFileW(definitions_path, folder + definitions_file_name, FALSE);
+    // A copy that fails leaves the file that stood there.
+    replace_file_with_copy(folder + definitions_file_name, definitions_path);
 }
 
 void CDlgCustomSettings::OnImportDefinitions() {
@@ -89,7 +97,7 @@ void CDlgCustomSettings::OnImportDefinitions() {
         show_exchange_error(exchange_text(Exchange_Text::import_other_kind));
         return;
     }
-    std::unique_ptr<char[]> buffer;
+    Text_Storage buffer;
     std::size_t length = 0;
     const Read_Result read = read_whole_file(path, buffer, length);
     if (read == Read_Result::unreadable) {
@@ -103,8 +111,9 @@ void CDlgCustomSettings::OnImportDefinitions() {
         return;
     }
 
-    // The file is installed as it is before anything of it is loaded.
-    CopyFileW(path, definitions_path, FALSE);
+    // The text read and checked is installed as it is, before anything of it is loaded; an
+    // installation that fails leaves the driver's file as it was.
+    replace_file_contents(definitions_path, text.data(), static_cast<DWORD>(text.size()));
     cut_into_sections(text);
 
     // A block that is not found leaves the values as they were.

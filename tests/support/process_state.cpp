@@ -27,6 +27,8 @@ void reset_job_module() {
     if (reset) reset();
 }
 
+}  // namespace
+
 void reset_process_state() {
     // Windows first: their destruction may still run handlers.
     win32_test::destroy_all_windows();
@@ -48,7 +50,10 @@ void reset_process_state() {
     qnutil9_test::clear_switches();
     kvreg9_test::clear_help_requests();
     reset_job_module();
+    win32_test::fail_file_write(0, win32_test::write_fault::short_write);
 }
+
+namespace {
 
 class Process_State_Listener : public testing::EmptyTestEventListener {
     void OnTestStart(const testing::TestInfo&) override {

@@ -272,11 +272,12 @@ TEST(SetDefinitionsFolder, FolderTooLongForThePathIsRefusedNotCut) {
 TEST_F(AdvancedDefinitions, ReadAndWriteExactlyOrNothing) {
     folder.write_file("old.px_", "an older and longer text");
     {
-        Open_File file(create_for_write(folder.wpath("old.px_").c_str()));
-        ASSERT_TRUE(file.is_open());
-        EXPECT_EQ(file_size(file.get()), 0u) << "truncated";
-        EXPECT_EQ(write_exact(file.get(), "12345", 5), 5u);
-        EXPECT_EQ(file_size(file.get()), 5u);
+        File_Replacement replacement(folder.wpath("old.px_").c_str());
+        ASSERT_TRUE(replacement.created());
+        EXPECT_EQ(file_size(replacement.file()), 0u) << "a new file";
+        EXPECT_EQ(write_exact(replacement.file(), "12345", 5), 5u);
+        EXPECT_EQ(file_size(replacement.file()), 5u);
+        ASSERT_TRUE(replacement.commit());
     }
     Open_File file(open_for_read(folder.wpath("old.px_").c_str()));
     ASSERT_TRUE(file.is_open());

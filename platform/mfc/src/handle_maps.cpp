@@ -57,11 +57,16 @@ void delete_temporaries() {
     delete_all(m.objects);
 }
 
+// While the library is loaded: a library loaded again registers anew, and the window system
+// never calls into one that is gone.
+struct Idle_Registration {
+    Idle_Registration() { win32_platform::add_idle_handler(delete_temporaries); }
+    ~Idle_Registration() { win32_platform::remove_idle_handler(delete_temporaries); }
+} idle_registration;
+
 // The temporary object of a handle, made on first demand.
 template <class Handle, class Object, class Make>
 Object* temporary(std::map<Handle, Object*>& temporaries, Handle handle, Make make) {
-    static const bool registered = (win32_platform::add_idle_handler(delete_temporaries), true);
-    (void)registered;
     auto it = temporaries.find(handle);
     if (it != temporaries.end()) return it->second;
     Object* object = make(handle);

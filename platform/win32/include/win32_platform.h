@@ -25,7 +25,9 @@ WIN32_API std::wstring format(const wchar_t* format, va_list args);
 WIN32_API bool module_contains(HMODULE module, const void* address);
 
 // Runs the handler whenever a modal loop waits for the user's next input, after painting (the
-// class library frees its temporary objects there).
+// class library frees its temporary objects there), until it is removed: a library that is
+// unloaded removes its handler.
 WIN32_API void add_idle_handler(void (*handler)());
+WIN32_API void remove_idle_handler(void (*handler)());
 
 }  // namespace win32_platform

@@ -1,6 +1,6 @@
 // Test hooks of the Windows stand-in: the process-wide log of message boxes, the answer that a
 // message box gives, the references a loaded module holds, the windows that exist, what the
-// device contexts drew and the display's palette.
+// device contexts drew, the display's palette and writes to files that go wrong.
 #pragma once
 
 #include <windows.h>
@@ -75,5 +75,15 @@ WIN32_API void reset_display();
 // Graphics objects (brushes, palettes, fonts, bitmaps, contexts) that exist, stock objects left
 // out.
 WIN32_API long live_gdi_objects();
+
+// Writes to files that go wrong: the nth write from now (1: the next one; a WriteFile, or one
+// block of a CopyFileW) stores only half of its bytes. A short write then answers success with
+// the count stored, as a file system that takes fewer bytes than it was given; on a full disk it
+// fails with ERROR_DISK_FULL, and so does every later write, storing nothing, until the switch is
+// cleared (nth 0).
+enum class write_fault { short_write, disk_full };
+WIN32_API void fail_file_write(unsigned nth, write_fault fault);
+// Writes to files made so far.
+WIN32_API unsigned long file_writes();
 
 }  // namespace win32_test

@@ -93,10 +93,12 @@ typedef SECURITY_ATTRIBUTES* LPSECURITY_ATTRIBUTES;
 #define ERROR_INVALID_HANDLE 6L
 #define ERROR_NOT_ENOUGH_MEMORY 8L
 #define ERROR_GEN_FAILURE 31L
+#define ERROR_NOT_SAME_DEVICE 17L
 #define ERROR_SHARING_VIOLATION 32L
 #define ERROR_HANDLE_EOF 38L
 #define ERROR_FILE_EXISTS 80L
 #define ERROR_INVALID_PARAMETER 87L
+#define ERROR_DISK_FULL 112L
 #define ERROR_INSUFFICIENT_BUFFER 122L
 #define ERROR_MOD_NOT_FOUND 126L
 #define ERROR_PROC_NOT_FOUND 127L
@@ -259,6 +261,16 @@ WIN32_API DWORD WINAPI GetFileAttributesW(LPCWSTR path);
 WIN32_API DWORD WINAPI GetCurrentDirectoryW(DWORD size, LPWSTR buffer);
 }
 
+// Moving and replacing files, within one file system. A read-only file is not replaced, as on
+// Windows. ReplaceFileW gives the replacement the replaced file's permissions; it keeps no backup
+// (`backup` must be null) and fails with ERROR_FILE_NOT_FOUND when there is no file to replace.
+#define MOVEFILE_REPLACE_EXISTING 0x00000001u
+extern "C" {
+WIN32_API BOOL WINAPI MoveFileExW(LPCWSTR from, LPCWSTR to, DWORD flags);
+WIN32_API BOOL WINAPI ReplaceFileW(LPCWSTR replaced, LPCWSTR replacement, LPCWSTR backup, DWORD flags,
+                                   LPVOID exclude, LPVOID reserved);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Texts: formatting with the Microsoft wide conventions (%s and %c wide, %S/%hs/%hc narrow,
 // %ls/%lc/%ws/%wc wide, %I64d and %I32d, 'l' on integers means 32 bits), and code pages.
@@ -324,6 +336,7 @@ WIN32_API void WINAPI Sleep(DWORD milliseconds);
 
 extern "C" {
 WIN32_API DWORD WINAPI GetCurrentThreadId();
+WIN32_API DWORD WINAPI GetCurrentProcessId();
 WIN32_API int WINAPI MulDiv(int number, int numerator, int denominator);
 }
 

@@ -1,6 +1,6 @@
 // Files: _wfopen, CreateFileW with ReadFile/WriteFile/SetFilePointer/GetFileSize/CloseHandle,
-// DeleteFileW, CopyFileW, GetFileAttributesW and GetCurrentDirectoryW. Every path is mapped to
-// Linux first; CreateFileW keeps the share modes of the opens (share_modes.cpp).
+// DeleteFileW, CopyFileW, GetFileAttributesW, GetCurrentDirectoryW, MoveFileExW and ReplaceFileW.
+// Every path is mapped to Linux first; CreateFileW keeps the share modes of the opens (share_modes.cpp).
 #include <win32_platform.h>
 
 #include "share_modes.h"
@@ -15,6 +15,8 @@
 #include <memory>
 #include <mutex>
 #include <unordered_map>
+
+#include "file_faults.h"
 
 namespace {
 
@@ -58,6 +60,10 @@ DWORD error_from_errno(int error) {
         return ERROR_ACCESS_DENIED;
     case EEXIST:
         return ERROR_FILE_EXISTS;
+    case ENOSPC:
+        return ERROR_DISK_FULL;
+    case EXDEV:
+        return ERROR_NOT_SAME_DEVICE;
     case ENOMEM:
         return ERROR_NOT_ENOUGH_MEMORY;
     case EINVAL:
@@ -208,9 +214,11 @@ BOOL WINAPI WriteFile(HANDLE file, LPCVOID buffer, DWORD to_write, LPDWORD writt
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
+    const file_faults::write_plan plan = file_faults::plan_write(to_write);
+    const DWORD storing = static_cast<DWORD>(plan.bytes);
     DWORD done = 0;
-    while (done < to_write) {
-        const ssize_t n = ::write(fd, static_cast<const char*>(buffer) + done, to_write - done);
+    while (done < storing) {
+        const ssize_t n = ::write(fd, static_cast<const char*>(buffer) + done, storing - done);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             const int error = errno;
@@ -222,6 +230,11 @@ BOOL WINAPI WriteFile(HANDLE file, LPCVOID buffer, DWORD to_write, LPDWORD writt
         done += static_cast<DWORD>(n);
     }
     if (written) *written = done;
+    if (plan.disk_full) {
+        SetLastError(ERROR_DISK_FULL);
+        errno = ENOSPC;
+        return FALSE;
+    }
     return TRUE;
 }
 
@@ -342,12 +355,17 @@ BOOL WINAPI CopyFileW(LPCWSTR from, LPCWSTR to, BOOL fail_if_exists) {
             break;
         }
         for (ssize_t done = 0; ok && done < n;) {
-            const ssize_t w = ::write(out, buffer + done, size_t(n - done));
+            const file_faults::write_plan plan = file_faults::plan_write(size_t(n - done));
+            const ssize_t w = plan.bytes > 0 ? ::write(out, buffer + done, plan.bytes) : 0;
             if (w < 0 && errno == EINTR) continue;
             if (w < 0)
                 ok = false;
             else
                 done += w;
+            if (plan.disk_full) {
+                ok = false;
+                errno = ENOSPC;
+            }
         }
         if (!ok) break;
     }
@@ -385,6 +403,76 @@ DWORD WINAPI GetCurrentDirectoryW(DWORD size, LPWSTR buffer) {
     if (!buffer || path.size() + 1 > size) return static_cast<DWORD>(path.size() + 1);
     std::wmemcpy(buffer, path.c_str(), path.size() + 1);
     return static_cast<DWORD>(path.size());
+}
+
+}  // extern "C"
+
+namespace {
+
+// Read-only as GetFileAttributesW reports it.
+bool read_only(const struct stat& st) { return !(st.st_mode & S_IWUSR); }
+
+}  // namespace
+
+extern "C" {
+
+BOOL WINAPI MoveFileExW(LPCWSTR from, LPCWSTR to, DWORD flags) {
+    if (!from || !to) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    const std::string source = win32_platform::map_path(from);
+    const std::string target = win32_platform::map_path(to);
+    struct stat st;
+    if (lstat(target.c_str(), &st) == 0) {
+        if (!(flags & MOVEFILE_REPLACE_EXISTING)) {
+            SetLastError(ERROR_ALREADY_EXISTS);
+            return FALSE;
+        }
+        if (S_ISDIR(st.st_mode) || read_only(st)) {
+            SetLastError(ERROR_ACCESS_DENIED);
+            return FALSE;
+        }
+    }
+    if (!(flags & MOVEFILE_REPLACE_EXISTING)) {
+        // A link and an unlink, so that a file that appears meanwhile is never replaced.
+        if (::link(source.c_str(), target.c_str()) != 0) {
+            const int error = errno;
+            SetLastError(error == EEXIST ? ERROR_ALREADY_EXISTS : error_from_errno(error));
+            return FALSE;
+        }
+        ::unlink(source.c_str());
+        return TRUE;
+    }
+    if (::rename(source.c_str(), target.c_str()) != 0) {
+        set_error_from_errno(errno, source);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL WINAPI ReplaceFileW(LPCWSTR replaced, LPCWSTR replacement, LPCWSTR backup, DWORD flags, LPVOID exclude,
+                         LPVOID reserved) {
+    if (!replaced || !replacement || backup) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    const std::string target = win32_platform::map_path(replaced);
+    const std::string source = win32_platform::map_path(replacement);
+    struct stat st;
+    if (stat(target.c_str(), &st) != 0) {
+        set_error_from_errno(errno, target);
+        return FALSE;
+    }
+    if (S_ISDIR(st.st_mode) || read_only(st)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    if (::chmod(source.c_str(), st.st_mode & 07777) != 0 || ::rename(source.c_str(), target.c_str()) != 0) {
+        set_error_from_errno(errno, source);
+        return FALSE;
+    }
+    return TRUE;
 }
 
 }  // extern "C"

@@ -1,6 +1,6 @@
 // Message boxes without a screen: every box is logged for the tests and answered by the scripted
 // user's next script when that is a message box's, else by the installed handler, else with
-// IDOK; optionally echoed on stderr. Also the clock functions and the thread's number.
+// IDOK; optionally echoed on stderr. Also the clock functions and the thread's and process's numbers.
 #include "scripted_user_internal.h"
 
 #include <win32_platform.h>
@@ -82,6 +82,8 @@ DWORD WINAPI GetTickCount() {
 }
 
 DWORD WINAPI GetCurrentThreadId() { return static_cast<DWORD>(syscall(SYS_gettid)); }
+
+DWORD WINAPI GetCurrentProcessId() { return static_cast<DWORD>(getpid()); }
 
 void WINAPI Sleep(DWORD milliseconds) {
     timespec delay{static_cast<time_t>(milliseconds / 1000),

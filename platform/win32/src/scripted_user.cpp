@@ -4,6 +4,7 @@
 
 #include <win32_platform.h>
 
+#include <algorithm>
 #include <deque>
 #include <mutex>
 
@@ -54,6 +55,12 @@ void idle() {
 void win32_platform::add_idle_handler(void (*handler)()) {
     std::lock_guard<std::mutex> guard(user().lock);
     user().idle_handlers.push_back(handler);
+}
+
+void win32_platform::remove_idle_handler(void (*handler)()) {
+    std::lock_guard<std::mutex> guard(user().lock);
+    auto& handlers = user().idle_handlers;
+    handlers.erase(std::remove(handlers.begin(), handlers.end(), handler), handlers.end());
 }
 
 namespace scripted_user {
