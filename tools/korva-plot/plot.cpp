@@ -6,8 +6,8 @@
 #include <command_stream.h>
 #include <plugin_host.h>
 #include <png_writer.h>
+#include <win32_platform.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
@@ -95,12 +95,10 @@ Plot_Options with_plot_folder(Plot_Options options) {
 }
 
 // The file in the plot settings' folder where the driver spools the copies for a plot to the
-// printer; empty when it spools none.
+// printer, where the platform puts it; empty when the driver spools none.
 std::string copies_file(const Plot_Options& options) {
     if (!options.plot_file || options.copies < 2) return std::string();
-    std::string folder = *options.plot_file;
-    std::replace(folder.begin(), folder.end(), '\\', '/');
-    return folder + "korva.cpy";
+    return win32_platform::map_path(widen(*options.plot_file + "korva.cpy").c_str());
 }
 
 // The preview and the copies file must be writable: found before anything is drawn.
