@@ -121,7 +121,7 @@ TEST(ConfigurationFile, MissingFileAndUnwritableFolderAreErrorsNamingTheFile) {
             try {
                 read_configuration(missing);
             } catch (const Configuration_Error& error) {
-                EXPECT_EQ(std::string(error.what()), missing + ": cannot read the configuration file");
+                EXPECT_EQ(std::string(error.what()), missing + ": cannot read the configuration file: No such file or directory");
                 throw;
             }
         },

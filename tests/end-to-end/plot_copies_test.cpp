@@ -62,6 +62,12 @@ protected:
         options.progress_display = &display;
         return options;
     }
+    // The first state of the display that starts so, or empty.
+    std::string first_shown(const std::string& start) const {
+        const std::string shown = display.str();
+        const std::size_t at = shown.find('\r' + start);
+        return at == std::string::npos ? std::string() : shown.substr(at + 1, shown.find('\r', at + 1) - at - 1);
+    }
     // The display's last state: what follows its last carriage return.
     std::string last_shown() const {
         const std::string shown = display.str();
@@ -105,8 +111,21 @@ TEST_F(PlotCopies, ThreeToThePrinterAreThreeIdenticalJobsFromOneRunOfTheModule) 
     EXPECT_EQ(window.copies_range, 100);
     EXPECT_GT(window.rows_range, 0);
     EXPECT_EQ(window.rows_position, window.rows_range);
-    EXPECT_EQ(last_shown().rfind("korva-plot: Print Spool Status (3 Copies): copies 100 of 100, rows " +
-                                     std::to_string(window.rows_range) + " of " + std::to_string(window.rows_range),
+    // Each copy is shown as it starts, and each bar is named for what it counts: the rows of the
+    // first copy, the chunks of the copies file for the others, and all copies in hundredths.
+    const std::string rows = std::to_string(jobs[0].picture.height);
+    const std::string chunks = std::to_string(window.rows_range);
+    const std::string caption = "korva-plot: Print Spool Status (3 Copies): ";
+    EXPECT_NE(first_shown(caption + "copy 1 of 3: rows ").find(" of " + rows + ", all copies "), std::string::npos)
+        << display.str();
+    for (const char* copy : {"2", "3"})
+        EXPECT_NE(first_shown(caption + "copy " + copy + " of 3 from the copies file: chunks 0 of " + chunks +
+                              ", all copies "),
+                  "")
+            << "copy " << copy << ": " << display.str();
+    EXPECT_EQ(display.str().find("copy 4"), std::string::npos) << display.str();
+    EXPECT_EQ(last_shown().rfind("korva-plot: Print Spool Status (3 Copies): copy 3 of 3 from the copies file: chunks " +
+                                     chunks + " of " + chunks + ", all copies 100%",
                                  0),
               0u)
         << last_shown();
@@ -149,10 +168,37 @@ TEST_F(PlotCopies, CommandLineSendsCopiesToThePrinterAndPreviewsTheirPicture) {
                                          folder.path("drawing.kpd")},
                                         out, err);
     ASSERT_EQ(status, exit_ok) << err.str();
-    EXPECT_NE(out.str().find(", 2 copies\n"), std::string::npos) << out.str();
+    EXPECT_NE(err.str().find(", 2 copies\n"), std::string::npos) << err.str();
+    // Copies to the printer need no note.
+    EXPECT_EQ(err.str().find("note:"), std::string::npos) << err.str();
     EXPECT_TRUE(fs::exists(preview));
     const std::vector<std::uint8_t> bytes = file_bytes(output);
     EXPECT_EQ(korva_stream::decode_stream_jobs(bytes.data(), bytes.size()).size(), 2u);
+}
+
+TEST_F(PlotCopies, PlotFileNamingAnExistingFolderWithoutTheSlashIsThatFolder) {
+    Plot_Options options = small_plot(2);
+    options.plot_file = folder.dir();
+    const Plot_Result result = plot(options);
+    EXPECT_EQ(result.copies, 2);
+    EXPECT_TRUE(fs::exists(spool));
+    const std::vector<std::uint8_t> bytes = file_bytes(output);
+    EXPECT_EQ(korva_stream::decode_stream_jobs(bytes.data(), bytes.size()).size(), 2u);
+}
+
+TEST_F(PlotCopies, CommandLineNotesThatAPlotToAFileHoldsOneCopyAndHowToSendCopies) {
+    folder.write_file("drawing.kpd", drawing);
+    std::ostringstream out, err;
+    ASSERT_EQ(run_command_line({"--driver", built_plugin, "--paper", "A4_Sheet", "--output", output, "--copies", "3",
+                                folder.path("drawing.kpd")},
+                               out, err),
+              exit_ok)
+        << err.str();
+    EXPECT_EQ(err.str().rfind("korva-plot: note: a plot to a file holds one copy; to send 3 copies", 0), 0u)
+        << err.str();
+    EXPECT_NE(err.str().find("--plot-file FOLDER/"), std::string::npos) << err.str();
+    const std::vector<std::uint8_t> bytes = file_bytes(output);
+    EXPECT_EQ(korva_stream::decode_stream_jobs(bytes.data(), bytes.size()).size(), 1u);
 }
 
 TEST_F(PlotCopies, PlotFileWithAFileNameIsAUsageError) {

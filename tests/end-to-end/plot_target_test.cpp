@@ -1,6 +1,7 @@
 // korva-plot's target: the plot file is put in place only when the job ended well, a failing or
-// cancelled plot leaves whatever stood there, files named twice are refused, the target is checked
-// before the drawing, and a print job that does not end is a failure.
+// cancelled plot leaves whatever stood there, files named twice are refused, the target, the
+// preview and the copies file are checked before the drawing, a print job that does not end is a
+// failure, a cancelled preview leaves the plot, and a plot to stdout holds the stream alone.
 #include <gtest/gtest.h>
 
 #include <devmodel9.h>
@@ -9,8 +10,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <command_stream.h>
+
 #include <csignal>
+#include <cstdio>
 #include <cstring>
+#include <iostream>
 #include <sstream>
 #include <thread>
 
@@ -18,6 +23,7 @@
 #include "command_line.h"
 #include "job_module_probe.h"
 #include "plot_fault_fixture.h"
+#include "stream_watch.h"
 
 using namespace korva_plot;
 using namespace plot_faults;
@@ -236,6 +242,104 @@ TEST_F(Fault_Plot, MissingOutputFolderIsRefusedBeforeDrawingNamingTheFileAndTheR
     EXPECT_FALSE(fs::exists(folder.path("missing")));
 }
 
+// The other files that a plot writes are checked before it draws, as its target is.
+struct Early_Refusal {
+    const char* name;
+    // Sets the options to the file that cannot be written; answers the message expected.
+    std::function<std::string(Plot_Options&, test_support::Driver_Install&)> set;
+    Plot_Error::Kind kind;
+    bool root_writes = false;  // root may write it all the same
+};
+
+void PrintTo(const Early_Refusal& c, std::ostream* os) { *os << c.name; }
+
+class PlotFileNotWritable : public Fault_Plot, public testing::WithParamInterface<Early_Refusal> {};
+
+TEST_P(PlotFileNotWritable, IsRefusedBeforeDrawingNamingTheFileAndTheReason) {
+    if (GetParam().root_writes && getuid() == 0) GTEST_SKIP() << "root writes it";
+    Plot_Options options = tiny_plot();
+    const std::string message = GetParam().set(options, folder);
+    const std::vector<std::string> before = entries_of(folder.dir());
+    int queries = 0;
+    options.user_cancels = [&] { return ++queries < 0; };
+    const Plot_Error error = failed_plot(options);
+    EXPECT_EQ(error.kind(), GetParam().kind);
+    EXPECT_EQ(std::string(error.what()), message);
+    EXPECT_EQ(queries, 0) << "the device drew";
+    EXPECT_EQ(entries_of(folder.dir()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, PlotFileNotWritable,
+    testing::Values(
+        Early_Refusal{"PreviewInAMissingFolder",
+                      [](Plot_Options& o, test_support::Driver_Install& f) {
+                          o.preview = f.path("missing/plot.png");
+                          return "cannot write the preview " + o.preview + ": cannot create a file in " +
+                                 f.path("missing") + ": No such file or directory";
+                      },
+                      Plot_Error::Kind::preview},
+        Early_Refusal{"PreviewIsAFolder",
+                      [](Plot_Options& o, test_support::Driver_Install& f) {
+                          f.make_dir("plot.png");
+                          o.preview = f.path("plot.png");
+                          return "cannot write the preview " + o.preview + ": Is a directory";
+                      },
+                      Plot_Error::Kind::preview},
+        Early_Refusal{"PreviewBelowAFile",
+                      [](Plot_Options& o, test_support::Driver_Install&) {
+                          o.preview = o.drawing + "/plot.png";
+                          return "cannot write the preview " + o.preview + ": Not a directory";
+                      },
+                      Plot_Error::Kind::preview},
+        Early_Refusal{"PreviewInAReadOnlyFolder",
+                      [](Plot_Options& o, test_support::Driver_Install& f) {
+                          f.make_dir("kept");
+                          chmod(f.path("kept").c_str(), 0555);
+                          o.preview = f.path("kept/plot.png");
+                          return "cannot write the preview " + o.preview + ": cannot create a file in " +
+                                 f.path("kept") + ": Permission denied";
+                      },
+                      Plot_Error::Kind::preview, true},
+        Early_Refusal{"CopiesFolderMissing",
+                      [](Plot_Options& o, test_support::Driver_Install& f) {
+                          o.plot_file = f.path("missing/");
+                          o.copies = 3;
+                          return "cannot write the copies file " + f.path("missing/korva.cpy") +
+                                 ": cannot create a file in " + f.path("missing") + ": No such file or directory";
+                      },
+                      Plot_Error::Kind::output},
+        Early_Refusal{"CopiesFileIsAFolder",
+                      [](Plot_Options& o, test_support::Driver_Install& f) {
+                          f.make_dir("korva.cpy");
+                          o.plot_file = f.dir();
+                          o.copies = 2;
+                          return "cannot write the copies file " + f.path("korva.cpy") + ": Is a directory";
+                      },
+                      Plot_Error::Kind::output},
+        Early_Refusal{"CopiesFileReadOnly",
+                      [](Plot_Options& o, test_support::Driver_Install& f) {
+                          f.write_file("korva.cpy", "earlier copies");
+                          chmod(f.path("korva.cpy").c_str(), 0444);
+                          o.plot_file = f.dir() + "/";
+                          o.copies = 2;
+                          return "cannot write the copies file " + f.path("korva.cpy") + ": Permission denied";
+                      },
+                      Plot_Error::Kind::output, true}),
+    [](const testing::TestParamInfo<Early_Refusal>& info) { return std::string(info.param.name); });
+
+TEST_F(Fault_Plot, CopiesFileThatIsTheDrawingIsRefused) {
+    Plot_Options options = tiny_plot();
+    options.drawing = write_drawing(tiny_drawing, "korva.cpy");
+    options.plot_file = folder.dir() + "/";
+    options.copies = 2;
+    const Plot_Error error = failed_plot(options);
+    EXPECT_EQ(error.kind(), Plot_Error::Kind::usage);
+    EXPECT_NE(std::string(error.what()).find("the drawing and the copies file name the same file"), std::string::npos)
+        << error.what();
+    EXPECT_EQ(content_of(options.drawing), tiny_drawing);
+}
+
 TEST_F(Fault_Plot, CommandLineNamesTheFileAndTheReasonOfAFolderAsTarget) {
     std::ostringstream out, err;
     const std::string drawing = write_drawing(tiny_drawing);
@@ -365,13 +469,107 @@ TEST_F(Fault_Plot, SigintDuringTheJobCancelsAndLeavesTheTarget) {
     EXPECT_EQ(entries_of(folder.dir()), (std::vector<std::string>{"drawing.kpd", "plot.prn"}));
 }
 
-TEST_F(Fault_Plot, SecondSignalEndsAtOnceWithoutLeavingTheNewFile) {
+// A display of the plot's progress that runs an action once, when it first shows a text (empty:
+// as soon as it shows anything).
+class On_Display : public std::streambuf {
+public:
+    On_Display(std::string text, std::function<void()> action) : m_text(std::move(text)), m_action(std::move(action)) {}
+
+protected:
+    int overflow(int c) override {
+        m_shown += char(c);
+        if (!m_done && m_shown.size() >= m_text.size() &&
+            m_shown.compare(m_shown.size() - m_text.size(), m_text.size(), m_text) == 0) {
+            m_done = true;
+            m_action();
+        }
+        return c;
+    }
+
+private:
+    std::string m_text;
+    std::function<void()> m_action;
+    std::string m_shown;
+    bool m_done = false;
+};
+
+std::string signal_name(int signal) { return signal == SIGINT ? "SIGINT" : "SIGTERM"; }
+
+class CommandLineCancel : public Fault_Plot, public testing::WithParamInterface<int> {};
+
+TEST_P(CommandLineCancel, ExitsWith128PlusTheSignal) {
+    const std::string drawing = write_drawing(tiny_drawing);
+    const Child_End end = in_child([&] {
+        On_Display raiser("", [] { raise(GetParam()); });
+        std::ostream display(&raiser);
+        std::ostringstream out, err;
+        const int status = run_command_line({"--driver", test_support::built_drivers_dir() + "/korva_TR4410_en_32_9.mqx",
+                                             "--paper", "A4_Sheet", "--output", output, drawing},
+                                            out, err, &display);
+        return std::to_string(status) + "|" + out.str() + "|" + err.str();
+    });
+    ASSERT_TRUE(end.exited) << "signal " << end.status;
+    EXPECT_EQ(end.said, std::to_string(128 + GetParam()) + "||korva-plot: the plot was cancelled; " + output +
+                            " is left as it was (" + signal_name(GetParam()) + ")\n");
+    EXPECT_FALSE(fs::exists(output));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, CommandLineCancel, testing::Values(SIGINT, SIGTERM),
+                         [](const testing::TestParamInfo<int>& info) { return signal_name(info.param); });
+
+// A signal during the preview cancels the preview: the plot, complete, stays in place.
+class CommandLinePreviewCancel : public Fault_Plot, public testing::WithParamInterface<int> {};
+
+TEST_P(CommandLinePreviewCancel, KeepsTheCompletePlotWritesNoPreviewAndExitsWith128PlusTheSignal) {
+    const std::string drawing = write_drawing(tiny_drawing);
+    const std::string preview = folder.path("plot.png");
+    const Child_End end = in_child([&] {
+        On_Display raiser("korva-plot: preview", [] { raise(GetParam()); });
+        std::ostream display(&raiser);
+        std::ostringstream out, err;
+        const int status =
+            run_command_line({"--driver", test_support::built_drivers_dir() + "/korva_TR4410_en_32_9.mqx", "--paper",
+                              "A4_Sheet", "--output", output, "--preview", preview, drawing},
+                             out, err, &display);
+        return std::to_string(status) + "|" + out.str() + "|" + err.str();
+    });
+    ASSERT_TRUE(end.exited) << "signal " << end.status;
+    EXPECT_EQ(end.said, std::to_string(128 + GetParam()) + "||korva-plot: the plot is complete in " + output +
+                            ", but the preview was cancelled: " + preview + " was not written (" +
+                            signal_name(GetParam()) + ")\n");
+    EXPECT_NO_THROW(korva_stream::decode_stream_file(output));
+    EXPECT_EQ(entries_of(folder.dir()), (std::vector<std::string>{"drawing.kpd", "plot.prn"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, CommandLinePreviewCancel, testing::Values(SIGINT, SIGTERM),
+                         [](const testing::TestParamInfo<int>& info) { return signal_name(info.param); });
+
+// A second signal ends the process at once; the new file of the plot, or of its preview, goes
+// with it.
+struct Second_Signal_Case {
+    const char* name;
+    const char* shown;  // the display's text after which the queries are counted
+    int query;          // the query that raises both signals
+    bool preview;
+    std::vector<std::string> left;  // the folder's files afterwards
+};
+
+void PrintTo(const Second_Signal_Case& c, std::ostream* os) { *os << c.name; }
+
+class PlotSecondSignal : public Fault_Plot, public testing::WithParamInterface<Second_Signal_Case> {};
+
+TEST_P(PlotSecondSignal, EndsAtOnceWithoutLeavingTheNewFile) {
     Plot_Options options = tiny_plot();
+    if (GetParam().preview) options.preview = folder.path("plot.png");
     const Child_End end = in_child([&] {
         Signal_Cancel signals;
-        long queries = 0;
+        bool counting = false;
+        On_Display watcher(GetParam().shown, [&] { counting = true; });
+        std::ostream display(&watcher);
+        options.progress_display = &display;
+        int queries = 0;
         options.user_cancels = [&] {
-            if (++queries == 20) {
+            if (counting && ++queries == GetParam().query) {
                 raise(SIGTERM);
                 raise(SIGTERM);
             }
@@ -385,49 +583,54 @@ TEST_F(Fault_Plot, SecondSignalEndsAtOnceWithoutLeavingTheNewFile) {
     });
     EXPECT_FALSE(end.exited) << end.said;
     EXPECT_EQ(end.status, SIGTERM);
-    EXPECT_EQ(entries_of(folder.dir()), (std::vector<std::string>{"drawing.kpd"}));
+    EXPECT_EQ(entries_of(folder.dir()), GetParam().left);
 }
 
-// Raises a signal when the plot first shows its progress.
-class Signal_On_Display : public std::streambuf {
-public:
-    explicit Signal_On_Display(int signal) : m_signal(signal) {}
+INSTANTIATE_TEST_SUITE_P(
+    Phases, PlotSecondSignal,
+    testing::Values(Second_Signal_Case{"DuringThePlot", "", 20, false, {"drawing.kpd"}},
+                    // At the preview's first row: its new file is there; the plot is in place.
+                    Second_Signal_Case{"DuringThePreview", "korva-plot: preview", 2, true, {"drawing.kpd", "plot.prn"}}),
+    [](const testing::TestParamInfo<Second_Signal_Case>& info) { return std::string(info.param.name); });
 
-protected:
-    int overflow(int c) override {
-        if (!m_raised) raise(m_signal);
-        m_raised = true;
-        return c;
-    }
-
-private:
-    int m_signal;
-    bool m_raised = false;
-};
-
-class CommandLineCancel : public Fault_Plot, public testing::WithParamInterface<int> {};
-
-TEST_P(CommandLineCancel, ExitsWith128PlusTheSignal) {
+// The plot stream to stdout, read through a pipe as `korva-plot ... --output /dev/stdout | cat`
+// would: the report and every message go elsewhere.
+TEST_F(Fault_Plot, PlotToStdoutHoldsTheStreamAlone) {
     const std::string drawing = write_drawing(tiny_drawing);
     const Child_End end = in_child([&] {
-        Signal_On_Display raiser(GetParam());
-        std::ostream display(&raiser);
-        std::ostringstream out, err;
-        const int status = run_command_line({"--driver", test_support::built_drivers_dir() + "/korva_TR4410_en_32_9.mqx",
-                                             "--paper", "A4_Sheet", "--output", output, drawing},
-                                            out, err, &display);
-        return std::to_string(status) + "|" + out.str() + "|" + err.str();
+        int channel[2];
+        if (pipe(channel) != 0 || dup2(channel[1], STDOUT_FILENO) < 0) return std::string("no pipe");
+        close(channel[1]);
+        std::string stream;
+        std::thread reader([&] {
+            char buffer[4096];
+            ssize_t n;
+            while ((n = read(channel[0], buffer, sizeof buffer)) > 0) stream.append(buffer, std::size_t(n));
+        });
+        std::ostringstream err;
+        const int status =
+            run_command_line({"--driver", test_support::built_drivers_dir() + "/korva_TR4410_en_32_9.mqx", "--paper",
+                              "A4_Sheet", "--copies", "2", "--output", "/dev/stdout", drawing},
+                             std::cout, err);
+        std::cout.flush();
+        std::fflush(stdout);
+        close(STDOUT_FILENO);
+        reader.join();
+        return std::to_string(status) + "|" + err.str() + "|" + stream;
     });
     ASSERT_TRUE(end.exited) << "signal " << end.status;
-    const std::string name = GetParam() == SIGINT ? "SIGINT" : "SIGTERM";
-    EXPECT_EQ(end.said, std::to_string(128 + GetParam()) + "||korva-plot: the plot was cancelled; " + output +
-                            " is left as it was (" + name + ")\n");
-    EXPECT_FALSE(fs::exists(output));
+    const std::size_t first = end.said.find('|'), second = end.said.find('|', first + 1);
+    ASSERT_NE(second, std::string::npos) << end.said;
+    EXPECT_EQ(end.said.substr(0, first), "0") << end.said.substr(0, second);
+    const std::string err = end.said.substr(first + 1, second - first - 1);
+    EXPECT_NE(err.find("korva-plot: note: a plot to a file holds one copy"), std::string::npos) << err;
+    EXPECT_NE(err.find("plotted " + drawing), std::string::npos) << err;
+    const std::string stream = end.said.substr(second + 1);
+    Stream_Watch watch;
+    watch.feed(reinterpret_cast<const std::uint8_t*>(stream.data()), stream.size());
+    EXPECT_TRUE(watch.complete());
+    EXPECT_EQ(watch.jobs_before_last(), 0);
+    EXPECT_NE(err.find(", " + std::to_string(stream.size()) + " bytes,"), std::string::npos) << err;
 }
-
-INSTANTIATE_TEST_SUITE_P(Signals, CommandLineCancel, testing::Values(SIGINT, SIGTERM),
-                         [](const testing::TestParamInfo<int>& info) {
-                             return std::string(info.param == SIGINT ? "SIGINT" : "SIGTERM");
-                         });
 
 }  // namespace

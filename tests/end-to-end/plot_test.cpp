@@ -21,6 +21,9 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "command_line.h"
 #include "driver_install.h"
 #include "job_module_probe.h"
@@ -331,6 +334,57 @@ TEST_F(Plot, CustomItemsReachTheDevice) {
     EXPECT_EQ(korva_stream::decode_stream_file(output).values.media.paper_width, 12960);
 }
 
+// A page wider than A4 on A0 sheet paper, a size of device variant 1: with Device_ID 0 (or none)
+// the driver describes the paper to the print-job module as A4, which refuses the page with error
+// 104 at the end; korva-plot's note to that error points at the item.
+struct Variant_Case {
+    const char* name;
+    std::vector<Custom_Item> items;
+    bool refused;
+};
+
+void PrintTo(const Variant_Case& c, std::ostream* os) { *os << c.name; }
+
+class PlotVariant1Paper : public Plot, public testing::WithParamInterface<Variant_Case> {};
+
+TEST_P(PlotVariant1Paper, WithDeviceId0IsError104WithANotePointingAtTheItem) {
+    Plot_Options options = small_plot("rgb", 360);
+    options.paper = "A0_Sheet";
+    options.area = Area_mm{0, 250, 0, 5};
+    options.items = GetParam().items;
+    if (!GetParam().refused) {
+        plot(options);
+        EXPECT_EQ(korva_stream::decode_stream_file(output).picture.width, 3543u);
+        return;
+    }
+    const Plot_Error error = failed_plot(options);
+    ASSERT_EQ(error.kind(), Plot_Error::Kind::host) << error.what();
+    EXPECT_EQ(error.host().message_number, 104);
+    EXPECT_NE(error.host().note.find("--item Device_ID=1"), std::string::npos) << error.host().note;
+    EXPECT_NE(error.host().note.find("README.md"), std::string::npos) << error.host().note;
+    EXPECT_NE(std::string(error.what()).find("\n  note: " + error.host().note), std::string::npos) << error.what();
+    EXPECT_FALSE(fs::exists(output));
+}
+
+INSTANTIATE_TEST_SUITE_P(Items, PlotVariant1Paper,
+                         testing::Values(Variant_Case{"DeviceIdAbsent", {}, true},
+                                         Variant_Case{"DeviceId0", {{"Device_ID", 0}}, true},
+                                         Variant_Case{"DeviceId1", {{"Device_ID", 1}}, false}),
+                         [](const testing::TestParamInfo<Variant_Case>& info) { return std::string(info.param.name); });
+
+TEST_F(Plot, Error104WithDeviceId1HasNoNote) {
+    test_support::Job_Module_Probe probe(test_support::widen(test_support::built_file("tests/drv/K_RJOB12.DLL")));
+    ASSERT_TRUE(probe.loaded());
+    probe.fail("InitJob", -10, 0);
+    Plot_Options options = small_plot("rgb", 360);
+    options.items.push_back({"Device_ID", 1});
+    const Plot_Error error = failed_plot(options);
+    ASSERT_EQ(error.kind(), Plot_Error::Kind::host) << error.what();
+    EXPECT_EQ(error.host().message_number, 104);
+    EXPECT_EQ(error.host().note, "");
+    EXPECT_EQ(std::string(error.what()).find("note:"), std::string::npos) << error.what();
+}
+
 struct Source_Case {
     const char* paper;
     const char* source;  // empty: korva-plot's default for the paper
@@ -374,13 +428,17 @@ TEST_F(Plot, PreviewIsAPngOfTheDecodedPicture) {
     EXPECT_EQ(be32(20), job.picture.height);
 }
 
-TEST_F(Plot, PreviewThatCannotBeWrittenNamesTheReasonAndKeepsThePlot) {
+// /dev/full takes the preview as a device (written directly) and refuses every write, as a full
+// disk does: the preview fails only after the plot is in place.
+TEST_F(Plot, PreviewThatFailsWhileWritingNamesTheReasonAndKeepsThePlot) {
     Plot_Options options = small_plot("rgb", 360);
-    options.preview = folder.path("missing/preview.png");
+    options.preview = folder.path("preview.png");
+    fs::create_symlink("/dev/full", options.preview);
     const Plot_Error error = failed_plot(options);
     EXPECT_EQ(error.kind(), Plot_Error::Kind::preview);
-    EXPECT_NE(std::string(error.what()).find(options.preview), std::string::npos) << error.what();
-    EXPECT_NE(std::string(error.what()).find("No such file or directory"), std::string::npos) << error.what();
+    EXPECT_NE(std::string(error.what()).find("cannot write the preview " + options.preview), std::string::npos)
+        << error.what();
+    EXPECT_NE(std::string(error.what()).find("No space left on device"), std::string::npos) << error.what();
     EXPECT_NO_THROW(korva_stream::decode_stream_file(output));
 }
 
@@ -466,13 +524,31 @@ TEST_F(Plot, CatalogThatDoesNotParseIsTheLoadersErrorThrownByPointer) {
     EXPECT_EQ(error.host().text2.compare(0, 5, "line "), 0) << error.host().text2;
 }
 
-TEST_F(Plot, DriverThatDoesNotLoadIsASetupError) {
+struct Driver_Case {
+    const char* name;
+    const char* file;     // the --driver file in the test's folder
+    const char* content;  // null: the file is not made
+    const char* reason;
+};
+
+void PrintTo(const Driver_Case& c, std::ostream* os) { *os << c.name; }
+
+class PlotDriverNotLoaded : public Plot, public testing::WithParamInterface<Driver_Case> {};
+
+TEST_P(PlotDriverNotLoaded, IsASetupErrorNamingTheFileAndWhy) {
     Plot_Options options = small_plot("rgb", 360);
-    options.driver = folder.path("missing.mqx");
+    if (GetParam().content) folder.write_file(GetParam().file, GetParam().content);
+    options.driver = folder.path(GetParam().file);
     const Plot_Error error = failed_plot(options);
     EXPECT_EQ(error.kind(), Plot_Error::Kind::setup);
-    EXPECT_NE(std::string(error.what()).find(options.driver), std::string::npos);
+    EXPECT_EQ(std::string(error.what()), "cannot load the driver " + options.driver + ": " + GetParam().reason);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PlotDriverNotLoaded,
+    testing::Values(Driver_Case{"Missing", "missing.mqx", nullptr, "No such file or directory"},
+                    Driver_Case{"NoModule", "text.mqx", "not a module", "not a module that can be loaded"}),
+    [](const testing::TestParamInfo<Driver_Case>& info) { return std::string(info.param.name); });
 
 TEST_F(Plot, FailureBeforeTheJobLeavesAnEarlierPlotFileAlone) {
     folder.write_file("plot.prn", "earlier plot");
@@ -678,9 +754,11 @@ TEST_F(CommandLine, PlotsWithPreviewAndReportsWhereTheyAre) {
     const std::string preview = folder.path("sample.png");
     args.insert(args.end(), {"--preview=" + preview, "--mode", "grey", "--item", "RASTER_RGB_Back_Color=0xFFFFFF"});
     ASSERT_EQ(run(args), exit_ok) << err.str();
-    EXPECT_NE(out.str().find("plotted"), std::string::npos);
-    EXPECT_NE(out.str().find(output), std::string::npos);
-    EXPECT_NE(out.str().find(preview), std::string::npos);
+    // The report goes where the messages go: the plot file may be stdout.
+    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(err.str().rfind("plotted ", 0), 0u) << err.str();
+    EXPECT_NE(err.str().find(output), std::string::npos);
+    EXPECT_NE(err.str().find("preview: " + preview), std::string::npos);
     EXPECT_TRUE(fs::exists(preview));
 }
 
@@ -717,8 +795,53 @@ INSTANTIATE_TEST_SUITE_P(
                     Usage_Case{"BooleanItemNotZeroOrOne", {"--item", "RASTER_ChangeColor=2"}, "from 0 to 1, not 2"},
                     Usage_Case{"ItemValueNotANumber", {"--item", "Device_ID=one"}, "not a 32-bit whole number"},
                     Usage_Case{"TwoDrawings", {"second.kpd"}, "more than one drawing"},
+                    // Short options are no drawing's name.
+                    Usage_Case{"UnknownShortOption", {"-V"}, "unknown option '-V'"},
+                    Usage_Case{"ShortOptionWithAValue", {"-o", "media=A4"}, "unknown option '-o'"},
                     Usage_Case{"OptionWithoutValue", {"--preview"}, "--preview needs a value"}),
     [](const testing::TestParamInfo<Usage_Case>& info) { return std::string(info.param.name); });
+
+TEST(CommandLineParse, DrawingWhoseNameStartsWithADashFollowsTwoDashes) {
+    EXPECT_EQ(parse_command_line({"--paper", "A4_Sheet", "--output", "a.prn", "--", "-chart.kpd"}).drawing,
+              "-chart.kpd");
+}
+
+struct Missing_File_Case {
+    const char* name;
+    const char* option;  // the option that names the missing file; null: the drawing
+    const char* message;  // what follows the file's name
+};
+
+void PrintTo(const Missing_File_Case& c, std::ostream* os) { *os << c.name; }
+
+class CommandLineMissingFile : public CommandLine, public testing::WithParamInterface<Missing_File_Case> {};
+
+TEST_P(CommandLineMissingFile, IsNamedWithTheSystemsReason) {
+    const std::string missing = folder.path("missing");
+    std::vector<std::string> args = {"--paper", "A4_Sheet", "--output", output, "--driver", built_plugin};
+    if (GetParam().option) args.insert(args.end(), {GetParam().option, missing});
+    args.push_back(GetParam().option ? write_drawing(small_drawing) : missing);
+    EXPECT_EQ(run(args), exit_failed);
+    EXPECT_NE(err.str().find(GetParam().message), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find(missing), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find(": No such file or directory\n"), std::string::npos) << err.str();
+    EXPECT_FALSE(fs::exists(output));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, CommandLineMissingFile,
+    testing::Values(Missing_File_Case{"Drawing", nullptr, "cannot open the drawing file"},
+                    Missing_File_Case{"Configuration", "--config", "cannot read the configuration file"},
+                    Missing_File_Case{"Driver", "--driver", "cannot load the driver"}),
+    [](const testing::TestParamInfo<Missing_File_Case>& info) { return std::string(info.param.name); });
+
+TEST_F(CommandLine, DrawingThatMayNotBeReadNamesTheSystemsReason) {
+    if (getuid() == 0) GTEST_SKIP() << "root reads every file";
+    const std::string drawing = write_drawing(small_drawing);
+    chmod(drawing.c_str(), 0);
+    EXPECT_EQ(run({"--driver", built_plugin, "--paper", "A4_Sheet", "--output", output, drawing}), exit_failed);
+    EXPECT_NE(err.str().find("cannot open the drawing file: Permission denied"), std::string::npos) << err.str();
+}
 
 TEST_F(CommandLine, MissingOutputIsAUsageError) {
     EXPECT_EQ(run({"--paper", "A4_Sheet", write_drawing(small_drawing)}), exit_usage);

@@ -3,6 +3,8 @@
 // removing the new plot file that would otherwise stay behind.
 #pragma once
 
+#include <string>
+
 namespace korva_plot {
 
 // Installs the handlers for its lifetime; the former ones come back after it, and the noted signal
@@ -20,5 +22,16 @@ int cancel_signal() noexcept;
 
 // The file that a second signal removes before the process ends (null: none). The text is copied.
 void set_file_to_remove_on_signal(const char* path) noexcept;
+
+// While it lives, the file it was last given (none at first) is the one a second signal removes.
+class Removed_On_Signal {
+public:
+    Removed_On_Signal() = default;
+    ~Removed_On_Signal() { set_file_to_remove_on_signal(nullptr); }
+    Removed_On_Signal(const Removed_On_Signal&) = delete;
+    Removed_On_Signal& operator=(const Removed_On_Signal&) = delete;
+    // An empty path: none.
+    void set(const std::string& path) noexcept { set_file_to_remove_on_signal(path.empty() ? nullptr : path.c_str()); }
+};
 
 }  // namespace korva_plot

@@ -82,6 +82,11 @@ Parsed parse_options(const std::vector<std::string>& args, bool configuring) {
     int do_count = 0;
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string arg = args[i];
+        // The options are long ones: "-V" or "-o" is no drawing's name (one that starts with a
+        // dash follows "--").
+        if (arg.size() >= 2 && arg[0] == '-' && arg[1] != '-')
+            throw Usage_Error("unknown option '" + arg + "'" + (configuring ? " for configure" : "") +
+                              "; the options are --NAME");
         if (arg.size() < 2 || arg.compare(0, 2, "--") != 0 || arg == "--") {
             if (arg == "--" && i + 1 < args.size()) arg = args[++i];
             if (configuring) throw Usage_Error("configure takes no drawing, not '" + arg + "'");
@@ -207,6 +212,10 @@ int run_command_line(const std::vector<std::string>& arguments, std::ostream& ou
             return configure(parse_configure_line(args), out) == Configure_Ending::ok ? exit_ok : exit_cancelled;
         Plot_Options options = parse_command_line(args);
         options.progress_display = progress;
+        if (!options.plot_file && options.copies > 1)
+            err << "korva-plot: note: a plot to a file holds one copy; to send " << options.copies
+                << " copies, plot as to a printer whose port is --output: --plot-file FOLDER/ names the folder "
+                   "where the driver keeps its copies file\n";
         Signal_Cancel signals;
         Plot_Result result;
         try {
@@ -217,13 +226,14 @@ int run_command_line(const std::vector<std::string>& arguments, std::ostream& ou
                 << ")\n";
             return exit_signalled + cancel_signal();
         }
-        out << "plotted " << options.drawing << " on " << options.paper << " at " << options.dpi << " dpi ("
+        // On stderr as every message: --output may be stdout.
+        err << "plotted " << options.drawing << " on " << options.paper << " at " << options.dpi << " dpi ("
             << options.mode << "): " << options.output << ", " << result.output_bytes << " bytes, "
             << result.rows_sent << " rows";
-        if (result.copies > 1) out << ", " << result.copies << " copies";
-        out << '\n';
+        if (result.copies > 1) err << ", " << result.copies << " copies";
+        err << '\n';
         if (!options.preview.empty())
-            out << "preview: " << options.preview << ", " << result.preview_width << " x " << result.preview_height
+            err << "preview: " << options.preview << ", " << result.preview_width << " x " << result.preview_height
                 << " pixels\n";
         return exit_ok;
     } catch (const Usage_Error& error) {

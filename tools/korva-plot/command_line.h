@@ -29,8 +29,9 @@ Plot_Options parse_command_line(const std::vector<std::string>& args);
 // The arguments after "configure". Throws Usage_Error.
 Configure_Options parse_configure_line(const std::vector<std::string>& args);
 
-// Runs the program: the plot and its report on `out`, errors on `err`, progress on `progress`
-// (or none). Answers the exit status.
+// Runs the program: the help and configure's transcript on `out`; the plot's report, notes and
+// errors on `err` (the plot file may be stdout); progress on `progress` (or none). Answers the
+// exit status.
 int run_command_line(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                      std::ostream* progress = nullptr);
 

@@ -8,6 +8,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "file_checks.h"
+
 namespace korva_plot {
 
 namespace {
@@ -218,7 +220,7 @@ Drawing read_drawing(const std::string& path) {
     std::error_code error;
     if (std::filesystem::is_directory(path, error)) throw Drawing_Error(path, 0, "a folder, not a drawing file");
     std::ifstream file(path, std::ios::binary);
-    if (!file) throw Drawing_Error(path, 0, "cannot open the drawing file");
+    if (!file) throw Drawing_Error(path, 0, with_read_reason("cannot open the drawing file", path));
     return parse_drawing(file, path);
 }
 

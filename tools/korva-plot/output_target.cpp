@@ -13,6 +13,7 @@
 #include <replacing_file.h>
 
 #include "cancel.h"
+#include "file_checks.h"
 #include "plot_error.h"
 
 namespace fs = std::filesystem;
@@ -59,10 +60,8 @@ Output_Target::Output_Target(const std::string& target) : m_target(target), m_fi
     const int fd = korva_stream::create_beside(m_final, exists ? (st.st_mode & 07777) : 0666, m_write_path);
     if (fd < 0) {
         const int error = errno;
-        std::string folder = fs::path(m_final).parent_path().string();
-        if (folder.empty()) folder = ".";
         throw Plot_Error(Plot_Error::Kind::output, "cannot write the plot file " + target + ": cannot create a file in " +
-                                                       folder + ": " + std::strerror(error));
+                                                       folder_of(m_final) + ": " + std::strerror(error));
     }
     m_pending = true;
     // The permissions of the file it replaces, whatever the umask.

@@ -6,6 +6,7 @@
 #include <command_stream.h>
 #include <plugin_host.h>
 #include <png_writer.h>
+#include <win32_platform.h>
 
 #include <cerrno>
 #include <chrono>
@@ -16,6 +17,7 @@
 
 #include "cancel.h"
 #include "drawing.h"
+#include "file_checks.h"
 #include "output_target.h"
 #include "progress.h"
 #include "renderer.h"
@@ -69,6 +71,8 @@ std::string names_of(int count, List at, Name name_of) {
     return names;
 }
 
+bool ends_in_separator(const std::string& path) { return !path.empty() && (path.back() == '/' || path.back() == '\\'); }
+
 void check_options(const Plot_Options& options) {
     if (options.drawing.empty()) throw Usage_Error("no drawing file given");
     if (options.output.empty()) throw Usage_Error("no plot file given (--output FILE)");
@@ -76,10 +80,38 @@ void check_options(const Plot_Options& options) {
     if (mode_entry_name(options.mode).empty())
         throw Usage_Error("unknown mode '" + options.mode + "' (rgb, indexed, grey or mono)");
     if (options.copies < 1) throw Usage_Error("the number of copies must be 1 or more");
-    if (options.plot_file && !options.plot_file->empty() && options.plot_file->back() != '/' &&
-        options.plot_file->back() != '\\')
-        throw Usage_Error("--plot-file names a folder ending in / (or nothing) for a plot to the printer, not '" +
-                          *options.plot_file + "'; a plot to the file --output needs no --plot-file");
+    if (options.plot_file && !options.plot_file->empty() && !ends_in_separator(*options.plot_file))
+        throw Usage_Error("--plot-file names a folder (ending in / or one that exists) or nothing for a plot to the "
+                          "printer, not '" + *options.plot_file + "'; a plot to the file --output needs no --plot-file");
+}
+
+// A --plot-file that names an existing folder without a separator at its end names that folder.
+Plot_Options with_plot_folder(Plot_Options options) {
+    std::error_code error;
+    if (options.plot_file && !options.plot_file->empty() && !ends_in_separator(*options.plot_file) &&
+        fs::is_directory(*options.plot_file, error))
+        *options.plot_file += '/';
+    return options;
+}
+
+// The file in the plot settings' folder where the driver spools the copies for a plot to the
+// printer, where the platform puts it; empty when the driver spools none.
+std::string copies_file(const Plot_Options& options) {
+    if (!options.plot_file || options.copies < 2) return std::string();
+    return win32_platform::map_path(widen(*options.plot_file + "korva.cpy").c_str());
+}
+
+// The preview and the copies file must be writable: found before anything is drawn.
+void check_other_files(const Plot_Options& options) {
+    if (!options.preview.empty()) {
+        const std::string why = why_unwritable(options.preview, Write_Way::beside);
+        if (!why.empty())
+            throw Plot_Error(Plot_Error::Kind::preview, "cannot write the preview " + options.preview + ": " + why);
+    }
+    // The driver creates it anew, or truncates it, in place.
+    const std::string copies = copies_file(options);
+    const std::string why = copies.empty() ? copies : why_unwritable(copies, Write_Way::in_place);
+    if (!why.empty()) throw Plot_Error(Plot_Error::Kind::output, "cannot write the copies file " + copies + ": " + why);
 }
 
 // A plot to a file: the plot settings name it. A plot to the printer: they name a folder or
@@ -253,7 +285,28 @@ Built_Definition build_definition(Plugin_Host& plugin, const Plot_Options& optio
 struct Job_Report {
     std::string plot_file;      // where the channel writes
     std::string output_reason;  // the channel's failure: "<file>: <reason>"
+    bool variant_0 = false;     // the configuration's Device_ID was 0 or absent
 };
+
+// The configuration's Device_ID item; 0 when it holds none.
+long device_id(const MX_Plotter_Definition& definition) {
+    MX_Smart_Pointer<MX_Plotter_Configuration> configuration = definition.get_plotter_configuration();
+    MX_Smart_Pointer<MX_Custom_Configurations> items;
+    if (configuration) items = configuration->get_custom_configuration();
+    MX_Smart_Pointer<MX_Custom_Config_Item> item;
+    if (items) item = items->find_by_name(L"Device_ID");
+    MX_Smart_Pointer<MX_Custom_Data> data;
+    if (item) data = item->get_data();
+    if (!data || data->kind() != MX_Custom_Long) return 0;
+    return static_cast<const MX_Std_Long_Custom_Data&>(*data).get_value();
+}
+
+// Added to the print job's error 104 of a plot with Device_ID 0: the driver does not know the
+// sizes of device variant 1 then, and the print-job module refuses the page. Which sizes those
+// are is the driver's business; the README lists them.
+constexpr char variant_note[] =
+    "the plot had Device_ID 0: if the paper is one of the sizes of device variant 1 (README.md, "
+    "section korva-plot, lists them), plot it with --item Device_ID=1";
 
 // The progress callback's way out of the drawing when the user cancels.
 struct Drawing_Stopped {};
@@ -265,6 +318,7 @@ void plot_with(Plugin_Host& plugin, const Plot_Options& options, const Drawing& 
     MX_Smart_Pointer<MX_Error_Handler>& handler = built.handler;
     MX_Smart_Pointer<MX_Plotter_Definition>& definition = built.definition;
     const Selection& selection = built.selection;
+    report.variant_0 = device_id(*definition) == 0;
 
     // The plot settings: where the output channel writes, and the progress and cancel object.
     MX_Smart_Pointer<MX_Shoebox> shoebox = definition->get_shoebox();
@@ -327,13 +381,30 @@ void plot_with(Plugin_Host& plugin, const Plot_Options& options, const Drawing& 
     result.job_seconds = seconds_since(job_start);
 }
 
+// Why the plug-in did not load: the system's reason for its file, else what the loader found.
+std::string why_not_loaded(const std::string& driver) {
+    const DWORD error = GetLastError();
+    const std::string unreadable = why_unreadable(driver);
+    if (!unreadable.empty()) return unreadable;
+    switch (error) {
+    case ERROR_BAD_EXE_FORMAT:
+        return "not a module that can be loaded";
+    case ERROR_MOD_NOT_FOUND:
+        return "a module that it needs is missing";
+    case ERROR_DLL_INIT_FAILED:
+        return "its start-up failed";
+    default:
+        return "error " + std::to_string(error);
+    }
+}
+
 // Loads the plug-in and runs `use` with it. Host exceptions hold texts of the plug-in: they are
 // turned into texts before it is unloaded.
 template <class Use>
 void with_plugin(const Plot_Options& options, Use use) {
     const std::string driver = options.driver.empty() ? default_driver_path() : options.driver;
     Plugin_Host plugin(widen(driver));
-    if (!plugin.loaded()) setup_failure("cannot load the driver " + driver);
+    if (!plugin.loaded()) setup_failure("cannot load the driver " + driver + ": " + why_not_loaded(driver));
     try {
         use(plugin);
     } catch (const MX_Exception& error) {
@@ -354,9 +425,11 @@ void run_plot(const Plot_Options& options, const Drawing& drawing, Plot_Progress
         with_plugin(options,
                     [&](Plugin_Host& plugin) { plot_with(plugin, options, drawing, progress, start, result, report); });
     } catch (const Plot_Error& error) {
-        if (error.kind() != Plot_Error::Kind::host || report.output_reason.empty()) throw;
+        if (error.kind() != Plot_Error::Kind::host) throw;
         Host_Error host = error.host();
         host.output_reason = report.output_reason;
+        if (host.message_number == 104 && report.variant_0 && host.output_reason.empty()) host.note = variant_note;
+        if (host.output_reason.empty() && host.note.empty()) throw;
         throw Plot_Error(host);
     }
 }
@@ -431,15 +504,20 @@ void with_definition(const Plot_Options& options, const std::function<void(MX_Pl
     });
 }
 
-Plot_Result plot(const Plot_Options& options) {
+Plot_Result plot(const Plot_Options& given) {
+    const Plot_Options options = with_plot_folder(given);
     check_options(options);
-    check_distinct_files({{"--output", options.output}, {"--preview", options.preview}, {"the drawing", options.drawing}});
+    check_distinct_files({{"--output", options.output},
+                          {"--preview", options.preview},
+                          {"the drawing", options.drawing},
+                          {"the copies file", copies_file(options)}});
     const Drawing drawing = read_drawing(options.drawing);
     if (!draws_something(drawing))
         throw Plot_Error(Plot_Error::Kind::drawing,
                          "the drawing " + drawing.name + " has nothing to draw (no clear, dot, strip, polygon or line); "
                          "no plot file written");
-    // The target is checked, and the new file made, before any work.
+    // The files are checked, and the target's new file made, before any work.
+    check_other_files(options);
     Output_Target target(options.output);
     Plot_Progress progress(options.progress_display);
     progress.set_user_cancels(options.user_cancels);
@@ -447,6 +525,7 @@ Plot_Result plot(const Plot_Options& options) {
     Job_Report report;
     report.plot_file = target.write_path();
     Stream_Watch watch;
+    progress.follow_stream(&watch, options.plot_file ? options.copies : 1);
     try {
         {
             Watching watching(watch);
@@ -466,14 +545,15 @@ Plot_Result plot(const Plot_Options& options) {
     if (!options.preview.empty()) {
         progress.start_phase("preview");
         const Clock::time_point start = Clock::now();
-        write_preview(options.output, options.preview, result.preview_width, result.preview_height);
+        write_preview(options.output, options.preview, result.preview_width, result.preview_height,
+                      [&] { return progress.cancel_asked(); });
         result.preview_seconds = seconds_since(start);
     }
     return result;
 }
 
 void write_preview(const std::string& plot_file, const std::string& png_file, std::uint32_t& width,
-                   std::uint32_t& height) {
+                   std::uint32_t& height, const std::function<bool()>& cancelled) {
     using Kind = Plot_Error::Kind;
     std::error_code error;
     if (fs::file_size(plot_file, error) == 0 && !error)
@@ -492,10 +572,26 @@ void write_preview(const std::string& plot_file, const std::string& png_file, st
     }
     if (rows->width() == 0 || rows->height() == 0)
         throw Plot_Error(Kind::preview, "the plot file " + plot_file + " holds no page");
+    auto stop_if_cancelled = [&] {
+        if (cancelled && cancelled())
+            throw Plot_Error(Kind::cancelled, "the plot is complete in " + plot_file + ", but the preview was cancelled: " +
+                                                  png_file + " was not written");
+    };
+    stop_if_cancelled();
+    // A second signal ends the process at once: it removes the new file, which the writer's own
+    // clean-up would otherwise have removed.
+    Removed_On_Signal removal;
+    std::optional<korva_stream::Png_Writer> png;
     try {
-        korva_stream::Png_Writer png(png_file, rows->width(), rows->height());
-        while (const std::uint8_t* row = rows->next()) png.add_row(row);
-        png.finish();
+        png.emplace(png_file, rows->width(), rows->height());
+        removal.set(png->new_file());
+        while (const std::uint8_t* row = rows->next()) {
+            stop_if_cancelled();
+            png->add_row(row);
+        }
+        png->finish();
+    } catch (const Plot_Error&) {
+        throw;
     } catch (const std::exception& failure) {
         throw Plot_Error(Kind::preview, "cannot write the preview " + png_file + ": " + failure.what());
     }

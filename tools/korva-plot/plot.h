@@ -76,12 +76,16 @@ std::string mode_entry_name(const std::string& mode);
 void with_definition(const Plot_Options& options, const std::function<void(MX_Plotter_Definition&)>& use);
 
 // Throws Plot_Error (Usage_Error, Drawing_Error) when the plot fails or is cancelled (Kind::cancelled).
-// The plot file is written beside the target and put in its place only when the stream holds the
-// whole job; otherwise the target is left as it was.
+// The drawing, the target, the preview's folder and the copies file are checked before anything
+// is drawn. The plot file is written beside the target and put in its place only when the stream
+// holds the whole job; otherwise the target is left as it was. A preview cancelled after that
+// leaves the plot in place and writes no preview (Kind::cancelled).
 Plot_Result plot(const Plot_Options& options);
 
 // The preview alone: decodes the plot file and writes the picture as PNG; answers its size.
+// `cancelled` is asked before each row: when it answers true the preview stops (Plot_Error,
+// Kind::cancelled) and what stood at png_file is left as it was.
 void write_preview(const std::string& plot_file, const std::string& png_file, std::uint32_t& width,
-                   std::uint32_t& height);
+                   std::uint32_t& height, const std::function<bool()>& cancelled = nullptr);
 
 }  // namespace korva_plot

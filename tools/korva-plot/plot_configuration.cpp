@@ -7,6 +7,7 @@
 #include <set>
 #include <sstream>
 
+#include "file_checks.h"
 #include "text.h"
 
 namespace fs = std::filesystem;
@@ -82,7 +83,7 @@ Plot_Configuration parse_configuration(const std::string& file, const std::strin
 
 Plot_Configuration read_configuration(const std::string& file) {
     std::ifstream in(file, std::ios::binary);
-    if (!in) throw Configuration_Error(file, 0, "cannot read the configuration file");
+    if (!in) throw Configuration_Error(file, 0, with_read_reason("cannot read the configuration file", file));
     std::ostringstream text;
     text << in.rdbuf();
     if (in.bad()) throw Configuration_Error(file, 0, "cannot read the configuration file");

@@ -20,6 +20,8 @@ struct Host_Error {
     std::vector<std::string> contexts;
     // What the output channel said of its file, when it failed: "<file>: <the system's reason>".
     std::string output_reason;
+    // What korva-plot adds that may help the user, or empty.
+    std::string note;
 };
 
 class Plot_Error : public std::runtime_error {

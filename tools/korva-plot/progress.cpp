@@ -3,13 +3,14 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cwchar>
 #include <vector>
 
-#include "text.h"
-
 #include "cancel.h"
+#include "stream_watch.h"
+#include "text.h"
 
 namespace korva_plot {
 
@@ -45,22 +46,19 @@ int Plot_Progress::query(int request) {
     }
     if (request != Query_Cancelled) return 0;
     ++m_queries;
-    if (m_job) {
-        look_at_window();
-        // The rows bar counts the rows of the first copy, then, over a new range, the chunks of
-        // each further copy.
-        if (m_view.seen && !m_replaying) {
-            if (m_first_rows_range < 0)
-                m_first_rows_range = m_view.rows_range;
-            else if (m_view.rows_range != m_first_rows_range)
-                m_replaying = true;
-        }
-        if (!m_replaying) ++m_row_queries;
-    }
-    // Reading the clock once per row is cheap; during drawing the device asks once per pixel.
-    if (m_display && (m_job || (m_queries & 0xFFFF) == 0)) show(false);
+    if (m_job) look_at_window();
+    // Each copy is shown as it starts. Reading the clock once per row is cheap; during drawing
+    // the device asks once per pixel.
+    if (m_display && m_job && m_view.copies_bar && copy_being_sent() != m_copy_shown)
+        show(true);
+    else if (m_display && (m_job || (m_queries & 0xFFFF) == 0))
+        show(false);
+    return cancel_asked() ? 1 : 0;
+}
+
+bool Plot_Progress::cancel_asked() {
     if (!m_cancelled && (cancel_signal() != 0 || (m_user_cancels && m_user_cancels()))) m_cancelled = true;
-    return m_cancelled ? 1 : 0;
+    return m_cancelled;
 }
 
 void Plot_Progress::start_phase(const std::string& name) {
@@ -109,9 +107,7 @@ void Plot_Progress::watch_window(bool on) {
         watching = this;
         m_window = nullptr;
         m_view = Spool_Window_View();
-        m_row_queries = 0;
-        m_first_rows_range = -1;
-        m_replaying = false;
+        m_copy_shown = 0;
     } else if (!on && m_hook) {
         UnhookWindowsHookEx(m_hook);
         m_hook = nullptr;
@@ -145,18 +141,30 @@ void Plot_Progress::read_window(HWND window) {
     m_view.rows_range = static_cast<int>(SendMessageW(bars.back(), PBM_GETRANGE, FALSE, 0));
 }
 
+long Plot_Progress::copy_being_sent() const {
+    return m_watch ? std::min<long>(m_watch->jobs_ended() + 1, m_copies) : 1;
+}
+
 void Plot_Progress::show(bool force) {
     if (!m_display) return;
     const auto now = std::chrono::steady_clock::now();
     if (!force && now - m_last_shown < std::chrono::milliseconds(100)) return;
     m_last_shown = now;
-    char line[200];
-    if (m_job && m_view.seen) {
-        char copies[64] = "";
-        if (m_view.copies_bar)
-            std::snprintf(copies, sizeof copies, "copies %d of %d, ", m_view.copies_position, m_view.copies_range);
-        std::snprintf(line, sizeof line, "korva-plot: %s: %srows %d of %d, %.1f s", narrow(m_view.caption).c_str(),
-                      copies, m_view.rows_position, m_view.rows_range, elapsed_seconds());
+    char line[256];
+    if (m_job && m_view.seen && m_view.copies_bar) {
+        // The driver's copies bar steps through hundredths of all the copies; its rows bar counts
+        // the rows of the first copy, then the chunks of the copies file that each further copy
+        // is sent from.
+        const long copy = copy_being_sent();
+        m_copy_shown = copy;
+        const int all = m_view.copies_range > 0 ? m_view.copies_position * 100 / m_view.copies_range : 0;
+        std::snprintf(line, sizeof line, "korva-plot: %s: copy %ld of %d%s %d of %d, all copies %d%%, %.1f s",
+                      narrow(m_view.caption).c_str(), copy, m_copies,
+                      copy > 1 ? " from the copies file: chunks" : ": rows", m_view.rows_position,
+                      m_view.rows_range, all, elapsed_seconds());
+    } else if (m_job && m_view.seen) {
+        std::snprintf(line, sizeof line, "korva-plot: %s: rows %d of %d, %.1f s", narrow(m_view.caption).c_str(),
+                      m_view.rows_position, m_view.rows_range, elapsed_seconds());
     } else if (m_phase == "drawing" && m_total > 0) {
         std::snprintf(line, sizeof line, "korva-plot: drawing, %zu of %zu commands, %.1f s", m_done, m_total,
                       elapsed_seconds());

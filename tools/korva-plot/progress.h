@@ -1,8 +1,8 @@
 // The progress and cancel object that korva-plot hands the device through the application
 // shoebox: it counts the device's cancel queries, notes a failed write, answers "cancelled" once a
 // SIGINT or SIGTERM came or the user cancels, and on a terminal shows what the plot is doing;
-// during the job it shows what the driver's own progress window shows (its caption and bars), as
-// a user of the host would see it.
+// during the job it shows what the driver's own progress window shows (its caption and bars, each
+// named for what it counts) and the copy being sent, as a user of the host would follow it.
 #pragma once
 
 #include <devmodel9.h>
@@ -15,6 +15,8 @@
 #include <string>
 
 namespace korva_plot {
+
+class Stream_Watch;
 
 // What the driver's progress window shows.
 struct Spool_Window_View {
@@ -43,11 +45,17 @@ public:
     void set_user_cancels(std::function<bool()> user_cancels) { m_user_cancels = std::move(user_cancels); }
     // Whether a cancel query was answered "cancelled".
     bool cancelled() const noexcept { return m_cancelled; }
+    // Whether a signal came or the user cancels, as a cancel query finds out; for work of
+    // korva-plot's own (the preview) that the device does not query for.
+    bool cancel_asked();
+    // The stream that the output channel writes, and the copies asked for: the display names the
+    // copy whose bytes are being sent.
+    void follow_stream(const Stream_Watch* watch, int copies) {
+        m_watch = watch;
+        m_copies = copies;
+    }
 
     long phase_cancel_queries() const noexcept { return m_queries; }
-    // The rows the job has converted: the device asks once before the job and once per row of
-    // the first copy (the further copies are sent chunk by chunk from the spool).
-    long rows_sent() const noexcept { return m_row_queries > 0 ? m_row_queries - 1 : 0; }
     bool write_failed() const noexcept { return m_write_failed; }
     double elapsed_seconds() const;
     // The driver's progress window as it last showed, to its end.
@@ -59,6 +67,8 @@ private:
     void look_at_window();
     void read_window(HWND window);
     void show(bool force);
+    // The copy whose bytes the output channel is writing: the one after the last whole job.
+    long copy_being_sent() const;
 
     std::ostream* m_display;
     std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
@@ -66,9 +76,9 @@ private:
     std::string m_phase;
     bool m_job = false;  // the job's phase: one query per row, then per replayed chunk
     long m_queries = 0;
-    long m_row_queries = 0;
-    int m_first_rows_range = -1;  // the rows bar's range while the first copy's rows go
-    bool m_replaying = false;
+    const Stream_Watch* m_watch = nullptr;
+    int m_copies = 1;
+    long m_copy_shown = 0;  // the copy that the display last named
     std::size_t m_done = 0, m_total = 0;
     bool m_write_failed = false;
     bool m_shown = false;

@@ -19,6 +19,8 @@ public:
     long rows() const noexcept { return m_rows; }
     // The jobs that ended before the last one started: one per further copy.
     long jobs_before_last() const noexcept { return m_jobs; }
+    // The jobs whose job end has come.
+    long jobs_ended() const noexcept { return m_jobs + (m_job_ended ? 1 : 0); }
     bool page_ended() const noexcept { return m_page_ended; }
     bool job_ended() const noexcept { return m_job_ended; }
     // Bytes that are not commands, a job started inside another, or anything but the next job

@@ -136,6 +136,8 @@ void Png_Writer::finish() {
     m.reset();
 }
 
+std::string Png_Writer::new_file() const { return m ? m->file.new_file() : std::string(); }
+
 void write_png(const std::string& path, uint32_t width, uint32_t height, const uint8_t* rgb) {
     if (!rgb) throw std::invalid_argument("a PNG image needs its pixels");
     Png_Writer png(path, width, height);

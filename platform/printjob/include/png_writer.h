@@ -28,6 +28,9 @@ public:
     // After the last row: completes the file and puts it in place. std::logic_error when rows are
     // missing, std::runtime_error when the file cannot be written (the target is left as it was).
     void finish();
+    // The new file while it is being written; empty when the target is written directly, or
+    // after finish().
+    std::string new_file() const;
 
 private:
     struct State;

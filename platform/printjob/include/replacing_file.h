@@ -26,6 +26,9 @@ public:
     void write(const void* data, std::size_t size);
     // Closes the file and renames it over the target.
     void commit();
+    // The new file while it exists; empty when the target is written directly, or after
+    // commit() or a failure.
+    std::string new_file() const { return m_direct ? std::string() : m_written; }
 
 private:
     [[noreturn]] void fail(const std::string& what, int error);
