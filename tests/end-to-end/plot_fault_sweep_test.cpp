@@ -14,6 +14,8 @@
 #include <memory>
 #include <set>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "job_module_probe.h"
 #include "plot_fault_fixture.h"
@@ -51,6 +53,28 @@ struct Fault_Series {
     std::set<Kind> documented;  // the errors a plot may end in
 };
 
+// A sweep in a colour system, whole or in parts: part p of P takes the points n = p, p + P, p + 2P,
+// ... of each series, so that the parts cost the same.
+struct Sweep_Case {
+    const char* mode;
+    int part = 0, parts = 1;
+
+    std::string name() const {
+        return parts == 1 ? mode : std::string(mode) + "_part" + std::to_string(part + 1) + "of" + std::to_string(parts);
+    }
+};
+
+void PrintTo(const Sweep_Case& c, std::ostream* os) { *os << c.name(); }
+
+constexpr const char* colour_systems[] = {"rgb", "indexed", "grey", "mono"};
+
+std::vector<Sweep_Case> each_colour_system_in_parts(int parts) {
+    std::vector<Sweep_Case> cases;
+    for (const char* mode : colour_systems)
+        for (int part = 0; part < parts; ++part) cases.push_back({mode, part, parts});
+    return cases;
+}
+
 // What the sweeps found, by outcome ("complete", "host", "output", ...).
 struct Sweep_Tally {
     long points = 0;
@@ -85,7 +109,7 @@ bool went_wrong(const std::string& outcome) { return outcome.find(' ') != std::s
 // program costs several times the tiny plot, under the sanitizers and under qemu alike. A point
 // that crashes or goes wrong may leave the process unusable, so the sweep goes on from the next
 // point in a new child.
-class FaultSweep : public Fault_Plot, public testing::WithParamInterface<const char*> {
+class FaultSweep : public Fault_Plot, public testing::WithParamInterface<Sweep_Case> {
 protected:
     // The plug-in and the print-job module stay loaded in this process, as in a host that keeps
     // its drivers: each point's plot then loads them as a host's second plot does, and the sweep
@@ -97,7 +121,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(plugin.loaded());
         ASSERT_TRUE(probe.loaded());
-        options = tiny_plot(GetParam());
+        options = tiny_plot(GetParam().mode);
         plot(options);
         complete_plot = content_of(output);
         ASSERT_FALSE(complete_plot.empty());
@@ -140,12 +164,13 @@ protected:
         return outcome;
     }
 
-    // In a child: the points from point `first` of series `from` on, each said as a line
-    // "<series> <point> <outcome>", up to the end or up to a point that went wrong.
+    // In a child: the points of this part from point `first` of series `from` on, each said as a
+    // line "<series> <point> <outcome>", up to the end or up to a point that went wrong.
     void run_points(const std::vector<Fault_Series>& series, std::size_t from, long first,
                     const std::function<void(const std::string&)>& say) {
+        const Sweep_Case& part = GetParam();
         for (std::size_t s = from; s < series.size(); ++s) {
-            for (long n = s == from ? first : 0;; ++n) {
+            for (long n = s == from ? first : part.part;; n += part.parts) {
                 const std::string outcome = plot_at(series[s], n);
                 say(std::to_string(s) + ' ' + std::to_string(n) + ' ' + outcome + '\n');
                 if (went_wrong(outcome)) return;
@@ -155,9 +180,10 @@ protected:
     }
 
     Sweep_Tally sweep(const std::vector<Fault_Series>& series) {
+        const Sweep_Case& part = GetParam();
         Sweep_Tally tally;
         std::size_t s = 0;  // the next point: point n of series s
-        long n = 0;
+        long n = part.part;
         while (s < series.size() && tally.wrong() < faults_before_stopping) {
             const Child_End end = in_child_saying(
                 [&](const std::function<void(const std::string&)>& say) { run_points(series, s, n, say); });
@@ -175,7 +201,7 @@ protected:
                 if (unreached(outcome)) {
                     if (outcome != "unreached") record(tally, outcome);
                     s = at_series + 1;
-                    n = 0;
+                    n = part.part;
                     continue;
                 }
                 ++tally.points;
@@ -184,14 +210,14 @@ protected:
                 else
                     ++tally.outcomes[outcome];
                 s = at_series;
-                n = at_point + 1;
+                n = at_point + part.parts;
             }
             if (!end.exited || end.status != 0) {
                 // It ended in point n: the sweep goes on after it.
                 record(tally, "series " + std::to_string(s) + " point " + std::to_string(n) +
                                   (end.exited ? " exited with status " : " crashed with signal ") +
                                   std::to_string(end.status));
-                ++n;
+                n += part.parts;
             } else if (s == s_before && n == n_before) {
                 record(tally, "a child ended without plotting");
                 break;
@@ -206,7 +232,10 @@ protected:
     }
 
     void report(const std::string& sweep, const Sweep_Tally& tally) {
-        std::cout << "[ sweep    ] " << sweep << " (" << GetParam() << "): " << tally.summary() << '\n';
+        const Sweep_Case& part = GetParam();
+        std::cout << "[ sweep    ] " << sweep << " (" << part.mode;
+        if (part.parts > 1) std::cout << ", part " << part.part + 1 << " of " << part.parts;
+        std::cout << "): " << tally.summary() << '\n';
         RecordProperty("fault_points", std::to_string(tally.points));
         EXPECT_EQ(tally.outcomes.count("wrong"), 0u) << testing::PrintToString(tally.faults);
         EXPECT_GT(tally.points, 0);
@@ -218,7 +247,10 @@ protected:
     std::string complete_plot;
 };
 
-TEST_P(FaultSweep, EveryHostAllocationFailingInTurn) {
+// The allocation sweep has the most points: it runs in parts, each a test of its own.
+class FaultSweepInParts : public FaultSweep {};
+
+TEST_P(FaultSweepInParts, EveryHostAllocationFailingInTurn) {
     const Fault_Series allocations{[](long n, Plot_Options&) {
                                        const unsigned long start = mx_test::allocation_count();
                                        const unsigned nth = unsigned(n) + 1;
@@ -269,7 +301,10 @@ TEST_P(FaultSweep, CancelAtEveryCancelQuery) {
     report("cancel queries", sweep({cancels}));
 }
 
-INSTANTIATE_TEST_SUITE_P(EachColourSystem, FaultSweep, testing::Values("rgb", "indexed", "grey", "mono"),
-                         [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+std::string case_name(const testing::TestParamInfo<Sweep_Case>& info) { return info.param.name(); }
+
+INSTANTIATE_TEST_SUITE_P(EachColourSystem, FaultSweep, testing::ValuesIn(each_colour_system_in_parts(1)), case_name);
+INSTANTIATE_TEST_SUITE_P(EachColourSystem, FaultSweepInParts, testing::ValuesIn(each_colour_system_in_parts(2)),
+                         case_name);
 
 }  // namespace
