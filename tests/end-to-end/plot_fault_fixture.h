@@ -90,21 +90,23 @@ struct Child_End {
     std::string said;
 };
 
-// Runs `body` in a child process; what it answers comes back through a pipe. The child ends with
-// _exit, so nothing of the test program runs twice.
-inline Child_End in_child(const std::function<std::string()>& body) {
+// Runs `body` in a child process. What it says comes back through a pipe as it says it, so what a
+// child said before it crashed is kept. The child ends with _exit, so nothing of the test program
+// runs twice.
+inline Child_End in_child_saying(const std::function<void(const std::function<void(const std::string&)>& say)>& body) {
     int channel[2];
     if (pipe(channel) != 0) return {};
     const pid_t child = fork();
     if (child == 0) {
         close(channel[0]);
-        const std::string said = body();
-        std::size_t done = 0;
-        while (done < said.size()) {
-            const ssize_t n = write(channel[1], said.data() + done, said.size() - done);
-            if (n <= 0) break;
-            done += std::size_t(n);
-        }
+        body([&](const std::string& said) {
+            std::size_t done = 0;
+            while (done < said.size()) {
+                const ssize_t n = write(channel[1], said.data() + done, said.size() - done);
+                if (n <= 0) _exit(1);
+                done += std::size_t(n);
+            }
+        });
         close(channel[1]);
         _exit(0);
     }
@@ -119,6 +121,11 @@ inline Child_End in_child(const std::function<std::string()>& body) {
     end.exited = WIFEXITED(status);
     end.status = end.exited ? WEXITSTATUS(status) : WIFSIGNALED(status) ? WTERMSIG(status) : -1;
     return end;
+}
+
+// Runs `body` in a child process and answers what it answered.
+inline Child_End in_child(const std::function<std::string()>& body) {
+    return in_child_saying([&](const std::function<void(const std::string&)>& say) { say(body()); });
 }
 
 class Fault_Plot : public testing::Test {

@@ -3,6 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+#include <link.h>
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
 #include <scripted_user.h>
 #include <win32_platform.h>
 #include <win32_test.h>
@@ -19,12 +26,25 @@ namespace test_support {
 namespace {
 
 // The print-job module keeps its switch in the loaded module; a test that leaves it loaded (a
-// probe held by a fixture that outlives the test) must not arm the next test's job.
-void reset_job_module() {
-    HMODULE module = GetModuleHandleW(L"K_RJOB12.DLL");
-    if (!module) return;
-    auto reset = reinterpret_cast<KorvaJobTest_Reset_Fn>(GetProcAddress(module, korva_job_test::reset));
-    if (reset) reset();
+// probe held by a fixture that outlives the test) must not arm the next test's job. Every loaded
+// copy is reset, wherever it was loaded from: the loader finds a module only by its path.
+void reset_job_modules() {
+    std::vector<std::string> paths;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void* found) {
+            const std::string path = info->dlpi_name ? info->dlpi_name : "";
+            const std::string name = "/K_RJOB12.DLL";
+            if (path.size() > name.size() && path.compare(path.size() - name.size(), name.size(), name) == 0)
+                static_cast<std::vector<std::string>*>(found)->push_back(path);
+            return 0;
+        },
+        &paths);
+    for (const std::string& path : paths) {
+        void* module = dlopen(path.c_str(), RTLD_LAZY | RTLD_NOLOAD);
+        if (!module) continue;
+        if (auto reset = reinterpret_cast<KorvaJobTest_Reset_Fn>(dlsym(module, korva_job_test::reset))) reset();
+        dlclose(module);
+    }
 }
 
 }  // namespace
@@ -49,7 +69,7 @@ void reset_process_state() {
     MX_Plotter_IO::set_write_watcher(nullptr, nullptr);
     qnutil9_test::clear_switches();
     kvreg9_test::clear_help_requests();
-    reset_job_module();
+    reset_job_modules();
     win32_test::fail_file_write(0, win32_test::write_fault::short_write);
 }
 

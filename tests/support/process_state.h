@@ -9,7 +9,8 @@ namespace test_support {
 // Installs the listener in the running GoogleTest; call once, after InitGoogleTest.
 void install_process_state_listener();
 
-// What the listener does before each test: for a test that plays many sessions in one process.
+// What the listener does before each test: for a test that runs many plots or dialog sessions in
+// one process and gives each the state of a fresh process.
 void reset_process_state();
 
 }  // namespace test_support

@@ -9,14 +9,35 @@
 #include <algorithm>
 #include <cstdint>
 #include <ostream>
-#include <set>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace {
 
-using Pixel = std::pair<int, int>;
+// The pixels a device painted on its page of size x size pixels: a bitmap, because the tests
+// compare thousands of fills pixel for pixel.
+class Painted {
+public:
+    explicit Painted(int size) : m_size(size), m_bits(std::size_t(size) * std::size_t(size)) {}
+    void paint(int x, int y) {
+        if (x < 0 || y < 0 || x >= m_size || y >= m_size)
+            ADD_FAILURE() << "painted (" << x << ", " << y << ") beyond the page";
+        else
+            m_bits[std::size_t(y) * std::size_t(m_size) + std::size_t(x)] = true;
+    }
+    bool empty() const { return std::find(m_bits.begin(), m_bits.end(), true) == m_bits.end(); }
+    bool operator==(const Painted& other) const { return m_bits == other.m_bits; }
+
+    // The page as rows of '#' (painted) and '.', top row first.
+    friend void PrintTo(const Painted& painted, std::ostream* out) {
+        for (std::size_t i = 0; i < painted.m_bits.size(); ++i)
+            *out << (i % std::size_t(painted.m_size) == 0 ? "\n" : "") << (painted.m_bits[i] ? '#' : '.');
+    }
+
+private:
+    int m_size;
+    std::vector<bool> m_bits;
+};
 
 // A device whose dot action paints a square of `extent` pixels from (x - 1, y - 1), moved inside
 // its page of page x page pixels where it would leave it, as a raster driver's enlarged dots are;
@@ -24,14 +45,14 @@ using Pixel = std::pair<int, int>;
 class Square_Dot_Device : public MX_Plotter_Device_Data {
 public:
     Square_Dot_Device(int window, int page, int extent, bool drops = false)
-        : m_page(page), m_square(extent), m_drops(drops) {
+        : painted(page), m_page(page), m_square(extent), m_drops(drops) {
         second_renderer_options().set_window_origin(0, 0);
         second_renderer_options().set_window_size(window, window);
         set_action(mx_action::dci_dot, this, mx_action_routine(&dot), 0, true);
     }
     MX_Renderer_Options* renderer_options() override { return &second_renderer_options(); }
 
-    std::set<Pixel> painted;
+    Painted painted;
     long dots = 0;
 
 private:
@@ -41,12 +62,12 @@ private:
         ++self->dots;
         if (self->m_drops) {
             if (point.x >= 0 && point.x < self->m_page && point.y >= 0 && point.y < self->m_page)
-                self->painted.emplace(point.x, point.y);
+                self->painted.paint(point.x, point.y);
             return;
         }
         const int x0 = placed(point.x, self->m_page, self->m_square), y0 = placed(point.y, self->m_page, self->m_square);
         for (int y = y0; y < y0 + self->m_square; ++y)
-            for (int x = x0; x < x0 + self->m_square; ++x) self->painted.emplace(x, y);
+            for (int x = x0; x < x0 + self->m_square; ++x) self->painted.paint(x, y);
     }
     int m_page;
     int m_square;
@@ -56,7 +77,7 @@ private:
 constexpr int window = 64, page = 48;
 
 struct Fill_Result {
-    std::set<Pixel> painted;
+    Painted painted;
     long dots;
 };
 
