@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdlib>
 #include <vector>
 
 namespace korva_stream {
@@ -71,6 +72,16 @@ void remove_stale_beside(const std::string& target) {
 }
 
 std::string followed_links(const std::string& path) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    if (::stat(path.c_str(), &st) == 0 || errno != ENOENT) {
+        // Where the system finds it; a link of /proc/self/fd names no path, and stays as given.
+        char* real = ::realpath(path.c_str(), nullptr);
+        const std::string found = real ? real : path;
+        std::free(real);
+        return found;
+    }
+    // A link to a file that does not exist yet: its text says where the file will be.
     std::string current = path;
     for (int hop = 0; hop < 40; ++hop) {
         struct stat st;

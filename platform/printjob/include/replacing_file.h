@@ -19,8 +19,9 @@ int create_beside(const std::string& target, unsigned mode, std::string& path);
 void remove_stale_beside(const std::string& target);
 
 // The file that `path` names once its symbolic links are followed, also when the last one points
-// to a file that does not exist yet (the path itself when it is no link), so that a replacement
-// takes the file's place and the link keeps pointing at it. Empty with errno (ELOOP) for a loop.
+// to a file that does not exist yet, so that a replacement takes the file's place and the link
+// keeps pointing at it. The path itself when it is no link or the system cannot say (a loop, a
+// link into /proc that names a pipe); empty with errno (ELOOP) for a chain without end.
 std::string followed_links(const std::string& path);
 
 class Replacing_File {

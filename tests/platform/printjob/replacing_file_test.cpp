@@ -102,9 +102,15 @@ TEST_F(ReplacingFile, LinksAreFollowedToTheFileTheyNameExistingOrNot) {
     EXPECT_TRUE(fs::equivalent(korva_stream::followed_links(path("to-link")), path("sub/real")));
     EXPECT_EQ(fs::path(korva_stream::followed_links(path("to-dangling"))).lexically_normal(),
               (folder / "sub/missing").lexically_normal());
-    errno = 0;
-    EXPECT_EQ(korva_stream::followed_links(path("loop-a")), "");
-    EXPECT_EQ(errno, ELOOP);
+    // Left to the caller, whose open says why.
+    EXPECT_EQ(korva_stream::followed_links(path("loop-a")), path("loop-a"));
+    // A descriptor's link names a pipe, not a path.
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    const std::string descriptor = "/dev/fd/" + std::to_string(ends[1]);
+    EXPECT_EQ(korva_stream::followed_links(descriptor), descriptor);
+    close(ends[0]);
+    close(ends[1]);
 }
 
 }  // namespace
