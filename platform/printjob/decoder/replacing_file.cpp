@@ -5,9 +5,9 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <stdexcept>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -57,14 +57,16 @@ bool running(long pid) { return ::kill(pid_t(pid), 0) == 0 || errno == EPERM; }
 void remove_stale_beside(const std::string& target) {
     const std::string folder = folder_of(target);
     const std::string prefix = new_file_prefix(target);
-    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
-    if (!dir) return;
+    // The library's listing: readdir of a 32-bit build gives up on the large entry offsets of
+    // many file systems.
     std::vector<std::string> stale;
-    while (const dirent* entry = ::readdir(dir)) {
-        const long pid = pid_in_name(entry->d_name, prefix);
-        if (pid > 0 && pid != ::getpid() && !running(pid)) stale.push_back(folder + entry->d_name);
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(folder.empty() ? "." : folder, error), end; !error && entry != end;
+         entry.increment(error)) {
+        const std::string name = entry->path().filename().string();
+        const long pid = pid_in_name(name, prefix);
+        if (pid > 0 && pid != ::getpid() && !running(pid)) stale.push_back(folder + name);
     }
-    ::closedir(dir);
     for (const std::string& path : stale) {
         struct stat st;
         if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid()) ::unlink(path.c_str());
