@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "configuration_save.h"
 #include "configure_fixture.h"
 #include "plot_configuration.h"
 #include "../../driver/job_blocks.h"
@@ -86,7 +87,7 @@ TEST(ConfigurationFile, WrittenFileReadsBackTheSameAndLeavesNoTemporaryFile) {
     written.items = {{"Device_ID", 1}, {"FeedOffset_360", -70}, {"RASTER_RGB_Back_Color", 0xFFFFFF}};
     const std::string file = folder.path("plot.cfg");
     folder.write_file("plot.cfg", "paper A4_Sheet\n");
-    write_configuration(file, written);
+    save_configuration(file, written, see_configuration(file));
 
     const Plot_Configuration read = read_configuration(file);
     EXPECT_EQ(read.paper, written.paper);
@@ -128,7 +129,8 @@ TEST(ConfigurationFile, MissingFileAndUnwritableFolderAreErrorsNamingTheFile) {
         Configuration_Error);
     Plot_Configuration configuration;
     configuration.paper = "A4_Sheet";
-    EXPECT_THROW(write_configuration(folder.path("no-folder/plot.cfg"), configuration), Configuration_Error);
+    EXPECT_THROW(save_configuration(folder.path("no-folder/plot.cfg"), configuration, Configuration_Seen()),
+                 Configuration_Error);
 }
 
 // ---- The commands ----

@@ -8,6 +8,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <command_stream.h>
@@ -93,6 +94,12 @@ INSTANTIATE_TEST_SUITE_P(
                         fs::create_symlink("real.prn", folder.path("link.prn"));
                         return folder.path("link.prn");
                     },
+                    Plot_Error::Kind::host},
+        Target_Case{"DanglingLink",
+                    [](test_support::Driver_Install& folder, const Plot_Options&) {
+                        fs::create_symlink("real.prn", folder.path("link.prn"));
+                        return folder.path("link.prn");
+                    },
                     Plot_Error::Kind::host}),
     [](const testing::TestParamInfo<Target_Case>& info) { return std::string(info.param.name); });
 
@@ -126,6 +133,29 @@ TEST_F(Fault_Plot, PlotThroughALinkReplacesTheLinkedFileAndKeepsTheLink) {
     const Plot_Result result = plot(options);
     EXPECT_TRUE(fs::is_symlink(options.output));
     EXPECT_EQ(content_of(folder.path("real.prn")).size(), result.output_bytes);
+}
+
+TEST_F(Fault_Plot, PlotThroughADanglingLinkCreatesTheFileItNamesAndKeepsTheLink) {
+    folder.make_dir("kept");
+    fs::create_symlink("kept/real.prn", folder.path("link.prn"));
+    Plot_Options options = tiny_plot();
+    options.output = folder.path("link.prn");
+    const Plot_Result result = plot(options);
+    EXPECT_TRUE(fs::is_symlink(options.output));
+    EXPECT_EQ(content_of(folder.path("kept/real.prn")).size(), result.output_bytes);
+    EXPECT_EQ(entries_of(folder.path("kept")), std::vector<std::string>{"real.prn"});
+}
+
+TEST_F(Fault_Plot, LeftoversOfAKilledPlotAreRemovedByTheNextPlotOfTheTarget) {
+    const pid_t gone = fork();
+    if (gone == 0) _exit(0);
+    waitpid(gone, nullptr, 0);
+    folder.write_file(".plot.prn." + std::to_string(gone) + "-0.new", "a part of a plot");
+    folder.write_file(".plot.png." + std::to_string(gone) + "-1.new", "a part of a preview");
+    Plot_Options options = tiny_plot();
+    options.preview = folder.path("plot.png");
+    plot(options);
+    EXPECT_EQ(entries_of(folder.dir()), (std::vector<std::string>{"drawing.kpd", "plot.png", "plot.prn"}));
 }
 
 // A FIFO stands for a printer port: written as it is, with a reader on the other side.

@@ -90,6 +90,16 @@ TEST_F(DefinitionsReplacement, WhereNoFileStoodTheWholeTextIsWritten) {
     EXPECT_EQ(entries(), std::vector<std::string>{"korva4410.px_"});
 }
 
+TEST_F(DefinitionsReplacement, ALinkKeepsPointingAtItsFileWhichTakesTheNewText) {
+    folder.make_dir("kept");
+    fs::rename(folder.path("korva4410.px_"), folder.path("kept/definitions"));
+    fs::create_symlink("kept/definitions", folder.path("korva4410.px_"));
+    write_definitions();
+    EXPECT_TRUE(fs::is_symlink(folder.path("korva4410.px_")));
+    EXPECT_TRUE(file_text() == newer);
+    EXPECT_EQ(entries().size(), 2u);
+}
+
 struct Write_Failure {
     const char* name;
     void (*arrange)(const test_support::Driver_Install& folder);

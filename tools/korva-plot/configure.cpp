@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <map>
 
+#include "configuration_save.h"
 #include "dialog_items.h"
 #include "dialog_view.h"
 #include "driver_module_ids.h"
@@ -175,6 +176,7 @@ Item_Values values_of(const std::vector<Custom_Item>& items) {
 
 Configure_Ending configure(const Configure_Options& options, std::ostream& out) {
     Plot_Options plot = options.plot;
+    const Configuration_Seen seen = see_configuration(options.config);
     std::error_code exists_error;
     const bool file_exists = fs::exists(options.config, exists_error);
     if (file_exists) apply_configuration(read_configuration(options.config), options.given, plot);
@@ -256,7 +258,7 @@ Configure_Ending configure(const Configure_Options& options, std::ostream& out) 
         saved.mode = plot.mode;
         saved.dpi = plot.dpi;
         saved.items = items;
-        write_configuration(options.config, saved);
+        save_configuration(options.config, saved, seen);
         out << "saved " << options.config << '\n';
     } else if (file_exists) {
         out << "nothing saved: " << options.config << " is unchanged\n";

@@ -33,13 +33,9 @@ std::string cannot_write(const std::string& file, int error) {
 }
 
 Output_Target::Output_Target(const std::string& target) : m_target(target), m_final(target) {
-    struct stat link {};
-    if (lstat(target.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
-        // A link stays a link: its file is what the plot replaces.
-        std::error_code error;
-        const fs::path named = fs::canonical(target, error);
-        if (!error) m_final = named.string();
-    }
+    // A link stays a link: its file is what the plot replaces, or creates where none is yet.
+    m_final = korva_stream::followed_links(target);
+    if (m_final.empty()) refuse(target, errno);
     struct stat st {};
     const bool exists = stat(m_final.c_str(), &st) == 0;
     if (!exists && errno != ENOENT) refuse(target, errno);

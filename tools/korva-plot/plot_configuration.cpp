@@ -99,27 +99,6 @@ std::string format_configuration(const Plot_Configuration& configuration) {
     return out.str();
 }
 
-void write_configuration(const std::string& file, const Plot_Configuration& configuration) {
-    const std::string temporary = file + ".new";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << format_configuration(configuration);
-        out.flush();
-        if (!out) {
-            std::error_code ignored;
-            fs::remove(temporary, ignored);
-            throw Configuration_Error(file, 0, "cannot write the configuration file (" + temporary + ")");
-        }
-    }
-    std::error_code error;
-    fs::rename(temporary, file, error);
-    if (error) {
-        std::error_code ignored;
-        fs::remove(temporary, ignored);
-        throw Configuration_Error(file, 0, "cannot replace the configuration file: " + error.message());
-    }
-}
-
 void apply_configuration(const Plot_Configuration& configuration, const Given_Options& given, Plot_Options& options) {
     if (!given.paper) options.paper = configuration.paper;
     if (!given.source) options.source = configuration.source;

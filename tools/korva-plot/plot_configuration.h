@@ -32,8 +32,6 @@ private:
 Plot_Configuration parse_configuration(const std::string& file, const std::string& text);
 Plot_Configuration read_configuration(const std::string& file);
 std::string format_configuration(const Plot_Configuration& configuration);
-// Written as a new file beside it and renamed into place: a failed write leaves the old file.
-void write_configuration(const std::string& file, const Plot_Configuration& configuration);
 
 // The configuration's values into plot options; `given` says which the command line set itself
 // (they stay), items of the command line replace the file's of the same name.

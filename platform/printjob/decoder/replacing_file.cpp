@@ -5,11 +5,17 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <stdexcept>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <vector>
 
 namespace korva_stream {
 
@@ -26,13 +32,78 @@ std::string name_of(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// The start of the names of the target's new files.
+std::string new_file_prefix(const std::string& target) { return "." + name_of(target).substr(0, 200) + "."; }
+
+// The process number in a new file's name ("<prefix><pid>-<n>.new"), or 0 when the name is not one.
+long pid_in_name(const std::string& name, const std::string& prefix) {
+    const std::string suffix = ".new";
+    if (name.size() <= prefix.size() + suffix.size() || name.compare(0, prefix.size(), prefix) != 0 ||
+        name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return 0;
+    const std::string middle = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+    const std::size_t dash = middle.find('-');
+    auto digits = [](const std::string& text) {
+        return !text.empty() && text.size() <= 9 && text.find_first_not_of("0123456789") == std::string::npos;
+    };
+    if (dash == std::string::npos || !digits(middle.substr(0, dash)) || !digits(middle.substr(dash + 1))) return 0;
+    return std::stol(middle.substr(0, dash));
+}
+
+bool running(long pid) { return ::kill(pid_t(pid), 0) == 0 || errno == EPERM; }
+
 }  // namespace
+
+void remove_stale_beside(const std::string& target) {
+    const std::string folder = folder_of(target);
+    const std::string prefix = new_file_prefix(target);
+    // The library's listing: readdir of a 32-bit build gives up on the large entry offsets of
+    // many file systems.
+    std::vector<std::string> stale;
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(folder.empty() ? "." : folder, error), end; !error && entry != end;
+         entry.increment(error)) {
+        const std::string name = entry->path().filename().string();
+        const long pid = pid_in_name(name, prefix);
+        if (pid > 0 && pid != ::getpid() && !running(pid)) stale.push_back(folder + name);
+    }
+    for (const std::string& path : stale) {
+        struct stat st;
+        if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid()) ::unlink(path.c_str());
+    }
+}
+
+std::string followed_links(const std::string& path) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    if (::stat(path.c_str(), &st) == 0 || errno != ENOENT) {
+        // Where the system finds it; a link of /proc/self/fd names no path, and stays as given.
+        char* real = ::realpath(path.c_str(), nullptr);
+        const std::string found = real ? real : path;
+        std::free(real);
+        return found;
+    }
+    // A link to a file that does not exist yet: its text says where the file will be.
+    std::string current = path;
+    for (int hop = 0; hop < 40; ++hop) {
+        struct stat st;
+        if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return current;
+        std::vector<char> text(PATH_MAX + 1);
+        const ssize_t size = ::readlink(current.c_str(), text.data(), text.size() - 1);
+        if (size <= 0) return current;
+        const std::string named(text.data(), std::size_t(size));
+        current = named[0] == '/' ? named : folder_of(current) + named;
+    }
+    errno = ELOOP;
+    return "";
+}
 
 int create_beside(const std::string& target, unsigned mode, std::string& path) {
     static std::atomic<unsigned> serial{0};
+    remove_stale_beside(target);
     for (int attempt = 0; attempt < 100; ++attempt) {
         // The target's name, shortened so that the new file's name stays within the system's limit.
-        path = folder_of(target) + "." + name_of(target).substr(0, 200) + "." + std::to_string(::getpid()) + "-" +
+        path = folder_of(target) + new_file_prefix(target) + std::to_string(::getpid()) + "-" +
                std::to_string(serial++) + ".new";
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode);
         if (fd >= 0 || errno != EEXIST) return fd;

@@ -10,7 +10,19 @@ namespace korva_stream {
 // Creates, exclusively, a new file in the target's folder under a name of its own
 // (".<target's name, shortened to stay within the system's limit>.<pid>-<n>.new"), so that a
 // rename replaces the target in one step on one file system. Its descriptor, or -1 with errno.
+// New files of that target that a process now gone left behind (killed before it could remove
+// them) are removed first.
 int create_beside(const std::string& target, unsigned mode, std::string& path);
+
+// Removes the new files of the target, named as create_beside names them, whose process is no
+// longer running; only regular files of this user. Other files are never touched.
+void remove_stale_beside(const std::string& target);
+
+// The file that `path` names once its symbolic links are followed, also when the last one points
+// to a file that does not exist yet, so that a replacement takes the file's place and the link
+// keeps pointing at it. The path itself when it is no link or the system cannot say (a loop, a
+// link into /proc that names a pipe); empty with errno (ELOOP) for a chain without end.
+std::string followed_links(const std::string& path);
 
 class Replacing_File {
 public:

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -457,7 +458,7 @@ BOOL WINAPI ReplaceFileW(LPCWSTR replaced, LPCWSTR replacement, LPCWSTR backup, 
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    const std::string target = win32_platform::map_path(replaced);
+    std::string target = win32_platform::map_path(replaced);
     const std::string source = win32_platform::map_path(replacement);
     struct stat st;
     if (stat(target.c_str(), &st) != 0) {
@@ -467,6 +468,11 @@ BOOL WINAPI ReplaceFileW(LPCWSTR replaced, LPCWSTR replacement, LPCWSTR backup, 
     if (S_ISDIR(st.st_mode) || read_only(st)) {
         SetLastError(ERROR_ACCESS_DENIED);
         return FALSE;
+    }
+    // Through a symbolic link the file it names is replaced, and the link keeps pointing at it.
+    if (char* named = ::realpath(target.c_str(), nullptr)) {
+        target = named;
+        std::free(named);
     }
     if (::chmod(source.c_str(), st.st_mode & 07777) != 0 || ::rename(source.c_str(), target.c_str()) != 0) {
         set_error_from_errno(errno, source);

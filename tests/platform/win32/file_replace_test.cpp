@@ -64,6 +64,20 @@ TEST_F(Replacing, ReplaceGivesTheNewFileTheOldOnesPermissions) {
     EXPECT_FALSE(fs::exists(folder.path("new")));
 }
 
+TEST_F(Replacing, ReplaceThroughALinkReplacesTheFileItNamesAndKeepsTheLink) {
+    folder.make_dir("kept");
+    folder.write_file("kept/old", "old text");
+    chmod(folder.path("kept/old").c_str(), 0640);
+    fs::create_symlink("kept/old", folder.path("link"));
+    folder.write_file("new", "new text");
+    ASSERT_TRUE(ReplaceFileW(path("link").c_str(), path("new").c_str(), nullptr, 0, nullptr, nullptr));
+    EXPECT_TRUE(fs::is_symlink(folder.path("link")));
+    EXPECT_EQ(fs::read_symlink(folder.path("link")), "kept/old");
+    EXPECT_EQ(contents("kept/old"), "new text");
+    EXPECT_EQ(mode("kept/old"), 0640u);
+    EXPECT_FALSE(fs::exists(folder.path("new")));
+}
+
 struct Refusal {
     const char* name;
     void (*prepare)(const test_support::Driver_Install& folder);

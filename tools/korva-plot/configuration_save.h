@@ -1,0 +1,29 @@
+// Saving korva-plot's configuration file the way the plot file is written: a new file of its own
+// beside it, with the old file's permissions, renamed into place when whole; a link keeps
+// pointing at its file. A save refuses when the file changed since configure read it, so that a
+// run never replaces what another run saved meanwhile with values of its own.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "plot_configuration.h"
+
+namespace korva_plot {
+
+// The file as it stood when configure read it.
+struct Configuration_Seen {
+    bool exists = false;
+    std::uint64_t device = 0, inode = 0, size = 0, modified = 0;  // modified: nanoseconds
+    std::string text;  // the first bytes, as far as a configuration file can sensibly be long
+};
+
+// Taken just before the file is read; never blocks (a FIFO is not opened).
+Configuration_Seen see_configuration(const std::string& file);
+
+// Throws Configuration_Error naming the file and the system's reason, or saying that the file
+// changed since `seen`; the file is then left as it was and no new file stays behind.
+void save_configuration(const std::string& file, const Plot_Configuration& configuration,
+                        const Configuration_Seen& seen);
+
+}  // namespace korva_plot
