@@ -133,15 +133,16 @@ TEST(ConfigurationFile, MissingFileAndUnwritableFolderAreErrorsNamingTheFile) {
 
 // ---- The commands ----
 
-TEST_F(ConfigureCommand, CancelLeavesTheFileAndAnswers3) {
+// With a driver folder of its own: no other test replaces its definitions file meanwhile.
+TEST_F(ConfigureInstalled, CancelLeavesTheFileAndAnswers3) {
     folder.write_file("plot.cfg", saved_text);
     for (const char* ending : {"cancel", "escape", "close"}) {
-        EXPECT_EQ(run({"--do", "check 1001 on", "--do", ending}), exit_cancelled) << ending << err.str();
+        EXPECT_EQ(run_installed({"--do", "check 1001 on", "--do", ending}), exit_cancelled) << ending << err.str();
         EXPECT_EQ(read_file(config), saved_text) << ending;
         EXPECT_NE(out.str().find("nothing saved"), std::string::npos) << out.str();
     }
     // A script that leaves the dialog open: the user leaves it with Escape.
-    EXPECT_EQ(run({"--do", "show"}), exit_cancelled);
+    EXPECT_EQ(run_installed({"--do", "show"}), exit_cancelled);
     EXPECT_NE(out.str().find("> escape (the script's end)"), std::string::npos) << out.str();
     EXPECT_EQ(read_file(config), saved_text);
 }
