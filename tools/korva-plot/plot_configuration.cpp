@@ -149,7 +149,7 @@ void apply_configuration(const Plot_Configuration& configuration, const Given_Op
     for (const Custom_Item& own : options.items) {
         bool replaced = false;
         for (Custom_Item& item : items)
-            if (item.name == own.name) item.value = own.value, replaced = true;
+            if (item.name == own.name) item = own, replaced = true;
         if (!replaced) items.push_back(own);
     }
     options.items = items;
