@@ -271,9 +271,9 @@ Configure_Ending configure(const Configure_Options& options, std::ostream& out) 
         DestroyWindow(host);
         items = stored_items(definition);
     });
-    // What the dialog replaced before a Cancel or a failure stays: the user is told where it is
-    // (after an OK, the definitions file is the dialog's to save).
-    // The defaults that a first opening writes where no file stood replace nothing of the user's.
+    // A definitions file that the dialog replaced stays after a Cancel or a failure: the user is
+    // told where it is (after an OK it is the dialog's to save). The defaults that a first opening
+    // writes where no file stood replace nothing of the user's.
     const std::string definitions_note =
         !definitions_before.exists || File_Identity::of(definitions) == definitions_before
             ? std::string()
