@@ -300,9 +300,14 @@ DWORD WINAPI GetFileSize(HANDLE file, LPDWORD size_high) {
 
 DWORD WINAPI GetFileType(HANDLE file) {
     const int fd = file_descriptor(file);
-    struct stat st;
-    if (fd < 0 || fstat(fd, &st) != 0) {
+    // The 64-bit call: a 32-bit build's fstat fails on files of 2 GiB and more.
+    struct stat64 st;
+    if (fd < 0) {
         SetLastError(ERROR_INVALID_HANDLE);
+        return FILE_TYPE_UNKNOWN;
+    }
+    if (fstat64(fd, &st) != 0) {
+        SetLastError(error_from_errno(errno));
         return FILE_TYPE_UNKNOWN;
     }
     SetLastError(ERROR_SUCCESS);
