@@ -9,7 +9,7 @@
 #include <windows.h>
 
 // An existing file for reading; others may read it at the same time, and a replacement may take
-// its place meanwhile.
+// its place meanwhile. A pipe or device is refused as a file that cannot be opened.
 HANDLE open_for_read(const wchar_t* path);
 void close_file(HANDLE file);
 

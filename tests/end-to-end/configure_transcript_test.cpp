@@ -227,15 +227,16 @@ TEST_F(ConfigureWithoutItem, OkAfterAChangeItCannotKeepSaysItChangedNothing) {
 
 // ---- Without OK ----
 
-TEST_F(ConfigureCommand, RunWithoutOkSaysWhetherTheFileIsUnchangedOrWasNeverMade) {
-    ASSERT_EQ(run({"--paper", "A4_Sheet", "--do", "cancel"}), exit_cancelled) << err.str();
+// With a driver folder of its own: no other test replaces its definitions file meanwhile.
+TEST_F(ConfigureInstalled, RunWithoutOkSaysWhetherTheFileIsUnchangedOrWasNeverMade) {
+    ASSERT_EQ(run_installed({"--paper", "A4_Sheet", "--do", "cancel"}), exit_cancelled) << err.str();
     EXPECT_NE(out.str().find("nothing saved: " + config + " does not exist and was not created\n"), std::string::npos)
         << out.str();
     EXPECT_EQ(out.str().find("unchanged"), std::string::npos) << out.str();
     EXPECT_FALSE(fs::exists(config));
 
     folder.write_file("plot.cfg", saved_text);
-    ASSERT_EQ(run({"--do", "cancel"}), exit_cancelled) << err.str();
+    ASSERT_EQ(run_installed({"--do", "cancel"}), exit_cancelled) << err.str();
     EXPECT_NE(out.str().find("nothing saved: " + config + " is unchanged\n"), std::string::npos) << out.str();
 }
 

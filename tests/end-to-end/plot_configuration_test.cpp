@@ -3,6 +3,8 @@
 // scripted user (Cancel leaves the file, OK saves it), and `plot --config` plotting with it.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <command_stream.h>
 #include <devmodel9.h>
 #include <scripted_user.h>
@@ -77,6 +79,55 @@ INSTANTIATE_TEST_SUITE_P(
                     Parse_Case{"NoPaper", "mode rgb\n", 0, "no paper given"}),
     [](const testing::TestParamInfo<Parse_Case>& info) { return std::string(info.param.name); });
 
+// The limits of every text file of korva-plot: no control byte, no endless line, and a value
+// echoed in a message cut to a readable length.
+TEST(ConfigurationFile, ControlBytesLongLinesAndLongValuesAreRefusedWithAShortMessage) {
+    struct Case {
+        std::string text;
+        int line;
+        std::string message;
+    };
+    const std::string long_name(10 << 20, 'x');
+    const Case cases[] = {
+        {std::string("paper A4_Sheet\0junk\n", 20), 1, "a control byte \\x00 at column 15"},
+        {"# c\npaper A4_Sheet\x1b[2J\n", 2, "a control byte \\x1B at column 15"},
+        {"paper " + long_name + "\n", 1, "the line is longer than 1048576 bytes"},
+        {"paper A4_Sheet\nsource " + std::string(1000, 'P') + "\n", 2,
+         "unknown source '" + std::string(64, 'P') + "... (1000 bytes)'"},
+    };
+    for (const Case& c : cases) {
+        try {
+            parse_configuration("plot.cfg", c.text);
+            ADD_FAILURE() << "parsed: " << c.message;
+        } catch (const Configuration_Error& error) {
+            EXPECT_EQ(error.line(), c.line);
+            EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
+            EXPECT_LT(std::string(error.what()).size(), 200u);
+        }
+    }
+}
+
+// A folder, a FIFO or a device is refused by name before anything is read: nothing waits for a
+// writer, nothing reads without end.
+TEST(ConfigurationFile, FolderFifoAndDeviceAreRefusedByName) {
+    Driver_Install folder;
+    fs::create_directory(folder.path("folder.cfg"));
+    ASSERT_EQ(mkfifo(folder.path("fifo.cfg").c_str(), 0600), 0);
+    const std::pair<std::string, std::string> cases[] = {
+        {folder.path("folder.cfg"), "a folder, not a configuration file"},
+        {folder.path("fifo.cfg"), "a FIFO, not a configuration file"},
+        {"/dev/zero", "a device, not a configuration file"},
+    };
+    for (const auto& c : cases) {
+        try {
+            read_configuration(c.first);
+            ADD_FAILURE() << "read " << c.first;
+        } catch (const Configuration_Error& error) {
+            EXPECT_EQ(std::string(error.what()), c.first + ": " + c.second);
+        }
+    }
+}
+
 TEST(ConfigurationFile, WrittenFileReadsBackTheSameAndLeavesNoTemporaryFile) {
     Driver_Install folder;
     Plot_Configuration written;
@@ -135,15 +186,16 @@ TEST(ConfigurationFile, MissingFileAndUnwritableFolderAreErrorsNamingTheFile) {
 
 // ---- The commands ----
 
-TEST_F(ConfigureCommand, CancelLeavesTheFileAndAnswers3) {
+// With a driver folder of its own: no other test replaces its definitions file meanwhile.
+TEST_F(ConfigureInstalled, CancelLeavesTheFileAndAnswers3) {
     folder.write_file("plot.cfg", saved_text);
     for (const char* ending : {"cancel", "escape", "close"}) {
-        EXPECT_EQ(run({"--do", "check 1001 on", "--do", ending}), exit_cancelled) << ending << err.str();
+        EXPECT_EQ(run_installed({"--do", "check 1001 on", "--do", ending}), exit_cancelled) << ending << err.str();
         EXPECT_EQ(read_file(config), saved_text) << ending;
         EXPECT_NE(out.str().find("nothing saved"), std::string::npos) << out.str();
     }
     // A script that leaves the dialog open: the user leaves it with Escape.
-    EXPECT_EQ(run({"--do", "show"}), exit_cancelled);
+    EXPECT_EQ(run_installed({"--do", "show"}), exit_cancelled);
     EXPECT_NE(out.str().find("> escape (the script's end)"), std::string::npos) << out.str();
     EXPECT_EQ(read_file(config), saved_text);
 }
@@ -201,7 +253,7 @@ TEST_F(ConfigureCommand, ActionTheUserCannotDoFailsWithStatus1AndSavesNothing) {
 struct Script_Error_Case {
     const char* name;
     std::vector<std::string> args;
-    const char* message;
+    std::string message;
 };
 
 void PrintTo(const Script_Error_Case& c, std::ostream* os) { *os << c.name; }
@@ -211,9 +263,16 @@ class ConfigureUsage : public ConfigureCommand, public testing::WithParamInterfa
 TEST_P(ConfigureUsage, IsRefusedWithStatus2BeforeTheDialogOpens) {
     folder.write_file("plot.cfg", saved_text);
     folder.write_file("bad.txt", "click 1001\n\nclick\n");
+    folder.write_file("ctrl.txt", "show\nok\x07\n");
+    fs::create_directory(folder.path("scripts"));
     std::vector<std::string> args = GetParam().args;
     for (std::string& arg : args)
-        if (arg == "BAD") arg = folder.path("bad.txt");
+        if (arg == "BAD")
+            arg = folder.path("bad.txt");
+        else if (arg == "CTRL")
+            arg = folder.path("ctrl.txt");
+        else if (arg == "FOLDER")
+            arg = folder.path("scripts");
     EXPECT_EQ(run(args), exit_usage);
     EXPECT_NE(err.str().find(GetParam().message), std::string::npos) << err.str();
     EXPECT_EQ(out.str(), "");
@@ -233,6 +292,10 @@ INSTANTIATE_TEST_SUITE_P(
         Script_Error_Case{"ColourBeyondThePalette", {"--do", "color 256"}, "'color INDEX (0 to 255)'"},
         Script_Error_Case{"ColourNotANumber", {"--do", "color red"}, "'color INDEX (0 to 255)'"},
         Script_Error_Case{"ScriptLineNamed", {"--script", "BAD"}, "bad.txt:3: 'click' is not of the form 'click ID'"},
+        Script_Error_Case{"ScriptThatIsAFolder", {"--script", "FOLDER"}, "scripts: a folder, not a script file"},
+        Script_Error_Case{"ScriptWithAControlByte", {"--script", "CTRL"}, "ctrl.txt:2: a control byte \\x07 at column 3"},
+        Script_Error_Case{"LongWordIsCut", {"--do", std::string(1000, 'p')},
+                          "--do 1: unknown action '" + std::string(64, 'p') + "... (1000 bytes)' ("},
         Script_Error_Case{"DrawingGiven", {"drawing.kpd"}, "configure takes no drawing"},
         Script_Error_Case{"PlotOption", {"--output", "x.prn"}, "unknown option '--output' for configure"}),
     [](const testing::TestParamInfo<Script_Error_Case>& info) { return std::string(info.param.name); });
@@ -343,8 +406,18 @@ TEST_F(ConfigureInstalled, ImportedPresetsReachTheItemsWithOk) {
     EXPECT_TRUE(scripted_user::problems().empty());
 }
 
+// The line of the configuration file that sets the item, from 1; 0 when none does.
+int line_of_item(const std::string& text, const std::string& name) {
+    std::istringstream lines(text);
+    std::string line;
+    for (int number = 1; std::getline(lines, line); ++number)
+        if (line.rfind("item " + name + "=", 0) == 0) return number;
+    return 0;
+}
+
 // Imported values outside the items' ranges are stored as the dialog took them; the plot
-// refuses them by the catalog's ranges, naming the item, before the driver reads any table.
+// refuses them by the catalog's ranges, naming the file, the line and the item, before the driver
+// reads any table, while configure opens on them so that the dialog can mend them.
 TEST_F(ConfigureInstalled, ImportedGammaOutsideTheListIsStoredAndThePlotRefusesIt) {
     Driver_Install source;
     source.write_file("korva4410.px_", definitions_with("gamma", "7"));
@@ -361,8 +434,64 @@ TEST_F(ConfigureInstalled, ImportedGammaOutsideTheListIsStoredAndThePlotRefusesI
                                 "--output", folder.path("out.prn"), folder.path("drawing.kpd")},
                                out, err),
               exit_usage);
-    EXPECT_NE(err.str().find("GammaMode_360 takes values from 0 to 2, not 7"), std::string::npos) << err.str();
+    const int line = line_of_item(read_file(config), "GammaMode_360");
+    ASSERT_GT(line, 0) << read_file(config);
+    EXPECT_NE(err.str().find(config + ":" + std::to_string(line) +
+                             ": the custom item GammaMode_360 takes values from 0 to 2, not 7"),
+              std::string::npos)
+        << err.str();
     EXPECT_FALSE(fs::exists(folder.path("out.prn")));
+
+    // The dialog opens on the file and shows the value by its own rules; Cancel leaves the file.
+    const std::string saved = read_file(config);
+    EXPECT_EQ(run_installed({"--do", "show", "--do", "cancel"}), exit_cancelled) << err.str() << out.str();
+    EXPECT_NE(out.str().find("  1012 ComboBox entries 3 selected none"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("  item GammaMode_360=7\n"), std::string::npos) << out.str();
+    EXPECT_EQ(read_file(config), saved);
+    // An item of the command line stays within the range.
+    EXPECT_EQ(run_installed({"--item", "FeedOffset_360=500", "--do", "cancel"}), exit_usage);
+    EXPECT_NE(err.str().find("FeedOffset_360 takes values from -70 to 70, not 500"), std::string::npos) << err.str();
+}
+
+// An Import replaces the driver's definitions file at once: a Cancel after it does not say
+// "nothing saved", but where the replaced file is; a Cancel without it still does.
+TEST_F(ConfigureInstalled, CancelAfterAnImportSaysTheDefinitionsFileWasReplaced) {
+    folder.write_file("plot.cfg", saved_text);
+    ASSERT_EQ(run_installed({"--do", "cancel"}), exit_cancelled) << err.str();
+    EXPECT_NE(out.str().find("nothing saved: " + config + " is unchanged\n"), std::string::npos) << out.str();
+
+    Driver_Install source;
+    source.write_file("korva4410.px_", definitions_with("gamma", "2"));
+    for (const std::string ending : {"cancel", "click 9999"}) {
+        const int status = run_installed(
+            {"--do", "file " + source.path("korva4410.px_"), "--do", "click 1033", "--do", ending});
+        const std::string said = out.str() + err.str();
+        EXPECT_EQ(said.find("nothing saved"), std::string::npos) << said;
+        EXPECT_NE(said.find(config + " is unchanged"), std::string::npos) << said;
+        EXPECT_NE(said.find("the driver's definitions file " + driver.path("korva4410.px_") +
+                            " was replaced while the dialog was open"),
+                  std::string::npos)
+            << said;
+        EXPECT_EQ(status, ending == "cancel" ? exit_cancelled : exit_failed) << said;
+        EXPECT_EQ(read_file(config), saved_text);
+        // The next run has the imported file as it found it.
+        source.write_file("korva4410.px_", definitions_with("gamma", ending == "cancel" ? "0" : "2"));
+    }
+}
+
+// The same for an item of a file written by hand: the file's line is named.
+TEST_F(ConfigureInstalled, FeedOffsetBeyondItsRangeIsNamedByItsLineAndConfigureOpensOnIt) {
+    folder.write_file("plot.cfg", "paper A4_Sheet\n# set by hand\nitem FeedOffset_360=500\n");
+    folder.write_file("drawing.kpd", "clear\n");
+    EXPECT_EQ(run_command_line({"plot", "--driver", driver.path("korva_TR4410_en_32_9.mqx"), "--config", config,
+                                "--output", folder.path("out.prn"), folder.path("drawing.kpd")},
+                               out, err),
+              exit_usage);
+    EXPECT_NE(err.str().find(config + ":3: the custom item FeedOffset_360 takes values from -70 to 70, not 500"),
+              std::string::npos)
+        << err.str();
+    EXPECT_EQ(run_installed({"--do", "cancel"}), exit_cancelled) << err.str();
+    EXPECT_NE(out.str().find("  item FeedOffset_360=500\n"), std::string::npos) << out.str();
 }
 
 // What the user changes in the dialog (paper type, cartridge option, gamma, Paper Config and a

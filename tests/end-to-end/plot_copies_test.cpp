@@ -41,6 +41,11 @@ std::vector<std::uint8_t> file_bytes(const std::string& path) {
     return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
+std::string read_text_of(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 // The print-job module that the driver loads: the drv folder beside this program.
 std::wstring job_module_path() {
     std::wstring program(4096, L'\0');
@@ -210,6 +215,47 @@ TEST_F(PlotCopies, PlotFileWithAFileNameIsAUsageError) {
               exit_usage);
     EXPECT_NE(err.str().find("--plot-file names a folder"), std::string::npos) << err.str();
     EXPECT_FALSE(fs::exists(output));
+}
+
+// The driver counts the copies it sent; the run says what reached the port: a file port is put in
+// place only whole, so it got nothing, while a device took the first copy.
+TEST_F(PlotCopies, CopiesFileLostMidwaySaysWhatThePortGot) {
+    for (const bool device : {false, true}) {
+        Plot_Options options = small_plot(3);
+        options.plot_file = folder.dir() + "/";
+        if (device)
+            options.output = "/dev/null";
+        else
+            folder.write_file("port.prn", "an earlier plot");
+        // The copies file is taken away once made: the driver cannot open it again for the copies.
+        bool taken = false;
+        options.user_cancels = [&] {
+            if (!taken && fs::exists(spool)) {
+                fs::remove(spool);
+                fs::create_directory(spool);
+                taken = true;
+            }
+            return false;
+        };
+        try {
+            plot(options);
+            ADD_FAILURE() << "plotted";
+        } catch (const Plot_Error& error) {
+            ASSERT_EQ(error.kind(), Plot_Error::Kind::host) << error.what();
+            const std::string sent = "1 of 3 copies sent";
+            EXPECT_EQ(error.host().text2.substr(error.host().text2.size() - sent.size()), sent) << error.what();
+            const std::string got = device ? "/dev/null got " : output + " is left as it was";
+            EXPECT_EQ(error.host().delivered.rfind(got, 0), 0u) << error.what();
+            if (device) {
+                EXPECT_EQ(error.host().delivered.substr(error.host().delivered.find(':')), ": 1 whole copy");
+            }
+            EXPECT_NE(std::string(error.what()).find("\n  target: " + got), std::string::npos) << error.what();
+        }
+        if (!device) {
+            EXPECT_EQ(read_text_of(output), "an earlier plot");
+        }
+        fs::remove_all(spool);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

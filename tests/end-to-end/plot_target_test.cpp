@@ -194,8 +194,16 @@ TEST_F(PlotToFifo, IsNeverRemovedByAFailingPlot) {
     options.output = fifo;
     auto probe = job_module();
     probe.fail("BandOut", -15, 1);
-    read_while([&] { EXPECT_EQ(failed_plot(options).kind(), Plot_Error::Kind::host); });
+    std::string delivered;
+    const std::string received = read_while([&] {
+        const Plot_Error error = failed_plot(options);
+        EXPECT_EQ(error.kind(), Plot_Error::Kind::host);
+        delivered = error.host().delivered;
+    });
     EXPECT_TRUE(fs::is_fifo(fifo));
+    // What went through is said, not that the port was left as it was.
+    ASSERT_FALSE(received.empty());
+    EXPECT_EQ(delivered, fifo + " got " + std::to_string(received.size()) + " bytes: 0 whole copies (a cut job)");
 }
 
 // /dev/full refuses every write as a full disk does; a link to it is a target written directly.
@@ -206,6 +214,8 @@ TEST_F(Fault_Plot, FullDeviceIsAFailureNamingTheFileAndTheReason) {
     EXPECT_NE(std::string(error.what()).find("cannot write the plot file " + output + ": No space left on device"),
               std::string::npos)
         << error.what();
+    // A device is never "left as it was": it is said what it took.
+    EXPECT_NE(std::string(error.what()).find("; " + output + " got nothing"), std::string::npos) << error.what();
     EXPECT_TRUE(fs::is_symlink(output));
 }
 

@@ -3,6 +3,8 @@
 // the export flag, the Help button and the F1 key.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <kvreg9.h>
 #include <marlo9.h>
 #include <scripted_user.h>
@@ -336,6 +338,24 @@ TEST_F(CustomSettingsOpening, MissingFileGetsTheDefaultsWithoutAMessage) {
     EXPECT_TRUE(win32_test::message_boxes().empty());
     EXPECT_TRUE(file_text(definitions_file()) == definitions_fixture::golden_defaults());
     expect_default_sections();
+}
+
+// A FIFO or a device in the file's place is met as a file that cannot be read: no wait for a
+// writer, no endless read, no message, and the defaults take its place.
+TEST_F(CustomSettingsOpening, FifoOrDeviceInTheFilesPlaceIsUnreadableAndGetsTheDefaults) {
+    for (const bool fifo : {true, false}) {
+        std::filesystem::remove(definitions_file());
+        if (fifo)
+            ASSERT_EQ(mkfifo(definitions_file().c_str(), 0644), 0);
+        else
+            std::filesystem::create_symlink("/dev/zero", definitions_file());
+        open_and([](dialog&) {});
+        EXPECT_TRUE(win32_test::message_boxes().empty()) << fifo;
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(definitions_file()))) << fifo;
+        EXPECT_TRUE(file_text(definitions_file()) == definitions_fixture::golden_defaults()) << fifo;
+        expect_default_sections();
+        win32_test::clear_message_boxes();
+    }
 }
 
 TEST_F(CustomSettingsOpening, InvalidFileBringsOneMessageThenTheDefaults) {

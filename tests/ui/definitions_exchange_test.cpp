@@ -3,6 +3,8 @@
 // loads into the dialog and leaves for OK, Cancel and the next opening.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <scripted_user.h>
 #include <win32_test.h>
 
@@ -151,7 +153,8 @@ TEST_F(DefinitionsExchange, ExportCancelledInTheFileDialogCopiesNothing) {
 struct Refusal_Case {
     const char* name;
     const char* file_name;  // in a folder of its own; empty: the driver's file in upper case
-    const char* content;    // null: a folder of that name, which cannot be read
+    const char* content;    // null: a folder of that name, which cannot be read; "FIFO": a FIFO;
+                            // "DEVICE": a link to /dev/zero
     const wchar_t* message;
 };
 
@@ -172,6 +175,12 @@ TEST_P(ImportRefused, ShowsWhyAndLeavesTheFileTheSectionsAndTheDialog) {
         // open dialog finds it).
         chosen = custom_settings_fixture::definitions_file().parent_path() / "KORVA4410.PX_";
         write_file(chosen, imported);
+    } else if (c.content && std::string(c.content) == "FIFO") {
+        chosen = folder.path(c.file_name);
+        ASSERT_EQ(mkfifo(chosen.c_str(), 0644), 0);
+    } else if (c.content && std::string(c.content) == "DEVICE") {
+        chosen = folder.path(c.file_name);
+        fs::create_symlink("/dev/zero", chosen);
     } else if (c.content) {
         chosen = folder.path(c.file_name);
         write_file(chosen, imported);
@@ -207,6 +216,8 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal_Case{"ValidFileUnderAnotherName", "copy of korva4410.px_", "VALID",
                      L"You cannot import this kind of file."},
         Refusal_Case{"FileThatCannotBeRead", "korva4410.px_", nullptr, L"The selected file cannot be read."},
+        Refusal_Case{"Fifo", "korva4410.px_", "FIFO", L"The selected file cannot be read."},
+        Refusal_Case{"Device", "korva4410.px_", "DEVICE", L"The selected file cannot be read."},
         Refusal_Case{"EmptyFile", "korva4410.px_", "", L"Contents of the selected file are incorrect."},
         Refusal_Case{"FileWithoutTheRoot", "korva4410.px_", "<bond><dpi360></dpi360></bond>",
                      L"Contents of the selected file are incorrect."}),

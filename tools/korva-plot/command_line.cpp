@@ -21,9 +21,10 @@ const char usage_text[] =
     "  --paper NAME        a media size of the catalog, e.g. A1_Roll_Paper_Portrait\n"
     "  --output FILE       the plot file (the printer's command stream)\n"
     "  --plot-file FOLDER/ plot as to a printer whose port is --output: the plot settings name\n"
-    "                      only this folder ('' for none), where the driver keeps its copies\n"
-    "                      file korva.cpy, and --copies N sends N copies; without it the plot\n"
-    "                      settings name --output, a plot to a file, which makes one copy\n"
+    "                      only this folder ('' for none; an existing folder needs no final /),\n"
+    "                      where the driver keeps its copies file korva.cpy, and --copies N\n"
+    "                      sends N copies; without it the plot settings name --output, a plot\n"
+    "                      to a file, which makes one copy\n"
     "  --source P0|P1|P2   roll, save roll or sheet (default from the paper name:\n"
     "                      Save_Roll P1, Roll P0, Sheet P2, others P0)\n"
     "  --mode MODE         rgb (default), indexed, grey or mono\n"
@@ -31,9 +32,11 @@ const char usage_text[] =
     "  --copies N          copies (default 1; a plot to a file makes one)\n"
     "  --item NAME=VALUE   a custom item of the catalog (a whole number, 0x.. for hex;\n"
     "                      booleans 0 or 1); may be repeated\n"
-    "  --preview FILE.png  decode the plot file into a PNG picture\n"
+    "  --preview FILE.png  decode the plot file into a PNG picture; a signal meanwhile cancels\n"
+    "                      the preview alone (the complete plot stays, no picture is written)\n"
     "  --config FILE       a configuration file: its paper, source, mode, dpi and items, where\n"
-    "                      the command line gives none (its --item replaces the file's)\n"
+    "                      the command line gives none (its --item replaces the file's); an\n"
+    "                      item beyond the catalog's range stops a plot, not configure\n"
     "  --script FILE       (configure) the user's actions, one a line\n"
     "  --do ACTION         (configure) one action, e.g. --do 'check 1001 on'; may be repeated;\n"
     "                      the actions of --script and --do are played in the order given\n"
@@ -42,9 +45,10 @@ const char usage_text[] =
     "  --help              this text\n"
     "\n"
     "Exit status: 0 plotted (configure: OK, saved), 1 the plot or the configuration failed,\n"
-    "2 wrong usage, 3 configure: the dialog was cancelled (nothing saved), 130 (SIGINT) or\n"
-    "143 (SIGTERM): the plot was cancelled. A plot that fails or is cancelled leaves the\n"
-    "--output file as it was.\n";
+    "2 wrong usage, 3 configure: the dialog was cancelled (the configuration file is left as\n"
+    "it was; an Import has replaced the driver's definitions file even so), 130 (SIGINT) or\n"
+    "143 (SIGTERM): the plot was cancelled. A plot that fails or is cancelled leaves an\n"
+    "--output file as it was; a device or FIFO keeps what it took, and the message says what.\n";
 
 namespace {
 

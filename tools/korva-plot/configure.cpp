@@ -7,6 +7,8 @@
 #include <kvreg9.h>
 #include <scripted_user.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <map>
 
@@ -166,6 +168,38 @@ std::vector<Custom_Item> stored_items(MX_Plotter_Definition& definition) {
     return items;
 }
 
+// The driver's definitions file as it stands: a replacement is a new file, so the identity says
+// whether the dialog has put one in its place.
+struct File_Identity {
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    timespec modified{};
+    off_t size = 0;
+
+    static File_Identity of(const std::string& path) {
+        File_Identity identity;
+        struct stat st {};
+        if (::stat(path.c_str(), &st) != 0) return identity;
+        identity.exists = true;
+        identity.device = st.st_dev;
+        identity.inode = st.st_ino;
+        identity.modified = st.st_mtim;
+        identity.size = st.st_size;
+        return identity;
+    }
+    bool operator==(const File_Identity& other) const {
+        return exists == other.exists && device == other.device && inode == other.inode && size == other.size &&
+               modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec;
+    }
+};
+
+// Beside the driver, where the dialog reads and writes it.
+std::string definitions_file_of(const Plot_Options& plot) {
+    const std::string driver = plot.driver.empty() ? default_driver_path() : plot.driver;
+    return (fs::path(driver).parent_path() / "korva4410.px_").string();
+}
+
 Item_Values values_of(const std::vector<Custom_Item>& items) {
     Item_Values values;
     for (const Custom_Item& item : items) values[item.name] = item.value;
@@ -180,6 +214,9 @@ Configure_Ending configure(const Configure_Options& options, std::ostream& out) 
     std::error_code exists_error;
     const bool file_exists = fs::exists(options.config, exists_error);
     if (file_exists) apply_configuration(read_configuration(options.config), options.given, plot);
+    plot.dialog_decides_ranges = true;
+    const std::string definitions = definitions_file_of(plot);
+    const File_Identity definitions_before = File_Identity::of(definitions);
     if (plot.paper.empty())
         throw Usage_Error("no paper given: " + options.config + " does not exist yet, so --paper NAME is needed");
 
@@ -225,18 +262,33 @@ Configure_Ending configure(const Configure_Options& options, std::ostream& out) 
             }
             if (!player.failed.empty()) {
                 failed = player.failed;
-                failed_note = " (the dialog was left with Escape; nothing saved)";
+                failed_note = " (the dialog was left with Escape; ";
             } else if (player.next < player.script.size()) {
                 const Script_Action& action = *player.script[player.next];
                 failed = action.where + ": the dialog has ended before '" + action.source + "' (reopen opens it again)";
-                failed_note = " (nothing saved)";
+                failed_note = " (";
             }
             if (configured) ending = Configure_Ending::ok;
         }
         DestroyWindow(host);
         items = stored_items(definition);
     });
-    if (!failed.empty()) throw Plot_Error(Plot_Error::Kind::setup, failed + failed_note);
+    // A definitions file that the dialog replaced stays after a Cancel or a failure: the user is
+    // told where it is (after an OK it is the dialog's to save). The defaults that a first opening
+    // writes where no file stood replace nothing of the user's.
+    const std::string definitions_note =
+        !definitions_before.exists || File_Identity::of(definitions) == definitions_before
+            ? std::string()
+            : "the driver's definitions file " + definitions +
+                  " was replaced while the dialog was open (by an Import, or with the defaults over a file the "
+                  "dialog could not use); that stays";
+    // "nothing saved" only while it is true of every file.
+    const std::string nothing_saved = definitions_note.empty() ? "nothing saved: " : "";
+    if (!failed.empty())
+        throw Plot_Error(Plot_Error::Kind::setup,
+                         failed + failed_note +
+                             (definitions_note.empty() ? "nothing saved)"
+                                                       : options.config + " is unchanged)\n  " + definitions_note));
 
     out << (ending == Configure_Ending::ok ? "OK" : "cancelled") << "; the configuration holds "
         << items.size() << " custom item" << (items.size() == 1 ? "" : "s") << '\n';
@@ -261,10 +313,11 @@ Configure_Ending configure(const Configure_Options& options, std::ostream& out) 
         save_configuration(options.config, saved, seen);
         out << "saved " << options.config << '\n';
     } else if (file_exists) {
-        out << "nothing saved: " << options.config << " is unchanged\n";
+        out << nothing_saved << options.config << " is unchanged\n";
     } else {
-        out << "nothing saved: " << options.config << " does not exist and was not created\n";
+        out << nothing_saved << options.config << " does not exist and was not created\n";
     }
+    if (ending != Configure_Ending::ok && !definitions_note.empty()) out << "note: " << definitions_note << '\n';
     return ending;
 }
 

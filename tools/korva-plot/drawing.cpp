@@ -4,11 +4,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "file_checks.h"
+#include "text_lines.h"
 
 namespace korva_plot {
 
@@ -16,45 +16,9 @@ namespace {
 
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
 
-// One line at a time, at most max_line_bytes of it, without its LF.
-class Line_Reader {
-public:
-    enum class Result { line, end, too_long };
-
-    explicit Line_Reader(std::istream& in) : m_in(in) {}
-
-    Result next(std::string& line) {
-        line.clear();
-        std::streambuf* buffer = m_in.rdbuf();
-        if (!buffer) return Result::end;
-        using Traits = std::char_traits<char>;
-        Traits::int_type c = buffer->sbumpc();
-        if (Traits::eq_int_type(c, Traits::eof())) {
-            m_in.setstate(std::ios::eofbit);
-            return Result::end;
-        }
-        for (; !Traits::eq_int_type(c, Traits::eof()); c = buffer->sbumpc()) {
-            if (Traits::to_char_type(c) == '\n') return Result::line;
-            if (line.size() == max_line_bytes) return Result::too_long;
-            line += Traits::to_char_type(c);
-        }
-        m_in.setstate(std::ios::eofbit);
-        return Result::line;
-    }
-
-private:
-    std::istream& m_in;
-};
-
-// Control bytes have no place in a drawing; a NUL would also cut the message that shows the line.
 void check_bytes(const std::string& file, std::uint64_t number, const std::string& line) {
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(line[i]);
-        if ((c >= 0x20 && c != 0x7F) || is_blank(line[i])) continue;
-        char shown[8];
-        std::snprintf(shown, sizeof shown, "\\x%02X", c);
-        throw Drawing_Error(file, number, std::string("a control byte ") + shown + " at column " + std::to_string(i + 1));
-    }
+    const std::string fault = control_byte_fault(line);
+    if (!fault.empty()) throw Drawing_Error(file, number, fault);
 }
 
 std::vector<std::string> tokens_of(const std::string& line) {
@@ -199,7 +163,7 @@ Drawing parse_drawing(std::istream& text, const std::string& name) {
         if (read == Line_Reader::Result::end) break;
         ++number;
         if (read == Line_Reader::Result::too_long)
-            throw Drawing_Error(name, number, "the line is longer than " + std::to_string(max_line_bytes) + " bytes");
+            throw Drawing_Error(name, number, too_long_text());
         if (number == 1 && line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);
         check_bytes(name, number, line);
         std::vector<std::string> tokens = tokens_of(line);
@@ -217,8 +181,8 @@ bool draws_something(const Drawing& drawing) {
 }
 
 Drawing read_drawing(const std::string& path) {
-    std::error_code error;
-    if (std::filesystem::is_directory(path, error)) throw Drawing_Error(path, 0, "a folder, not a drawing file");
+    const std::string refused = why_not_text_file(path, "a drawing file", false);
+    if (!refused.empty()) throw Drawing_Error(path, 0, refused);
     std::ifstream file(path, std::ios::binary);
     if (!file) throw Drawing_Error(path, 0, with_read_reason("cannot open the drawing file", path));
     return parse_drawing(file, path);

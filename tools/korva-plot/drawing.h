@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "plot_error.h"
+#include "text_lines.h"
 
 namespace korva_plot {
 
@@ -30,10 +31,6 @@ struct Drawing {
     std::string name;  // the file's name, for messages and the document information
     std::vector<Command> commands;
 };
-
-// Longer lines are refused: no command needs more, and a file that is not a drawing (a device, a
-// binary file) fails early.
-constexpr std::size_t max_line_bytes = 1 << 20;
 
 // Coordinates and widths beyond this many millimetres are refused (they could not become device
 // points).

@@ -23,6 +23,7 @@
 #include "renderer.h"
 #include "stream_watch.h"
 #include "text.h"
+#include "text_lines.h"
 
 namespace fs = std::filesystem;
 
@@ -78,7 +79,7 @@ void check_options(const Plot_Options& options) {
     if (options.output.empty()) throw Usage_Error("no plot file given (--output FILE)");
     if (options.paper.empty()) throw Usage_Error("no paper given (--paper NAME)");
     if (mode_entry_name(options.mode).empty())
-        throw Usage_Error("unknown mode '" + options.mode + "' (rgb, indexed, grey or mono)");
+        throw Usage_Error("unknown mode '" + clipped(options.mode) + "' (rgb, indexed, grey or mono)");
     if (options.copies < 1) throw Usage_Error("the number of copies must be 1 or more");
     if (options.plot_file && !options.plot_file->empty() && !ends_in_separator(*options.plot_file))
         throw Usage_Error("--plot-file names a folder (ending in / or one that exists) or nothing for a plot to the "
@@ -146,7 +147,7 @@ void select_media(MX_Plotter_Capabilities& capabilities, MX_Plotter_Configuratio
     const std::wstring paper = widen(options.paper);
     MX_Smart_Pointer<MX_Media_Size> size = media->media_size_named(paper.c_str());
     if (!size)
-        throw Usage_Error("unknown paper '" + options.paper + "'; the catalog offers: " +
+        throw Usage_Error("unknown paper '" + clipped(options.paper) + "'; the catalog offers: " +
                           names_of(media->media_size_count(), [&](int i) { return media->media_size_at(i); },
                                    [](const MX_Smart_Pointer<MX_Media_Size>& s) { return s->name(); }));
     if (options.area)
@@ -157,7 +158,7 @@ void select_media(MX_Plotter_Capabilities& capabilities, MX_Plotter_Configuratio
 
     const std::string source = options.source.empty() ? default_source(options.paper) : options.source;
     if (!media->source_named(widen(source).c_str()))
-        throw Usage_Error("unknown source '" + source + "'; the catalog offers: " +
+        throw Usage_Error("unknown source '" + clipped(source) + "'; the catalog offers: " +
                           names_of(media->source_count(), [&](int i) { return media->source_at(i); },
                                    [](const MX_Smart_Pointer<MX_Media_Source>& s) { return s->name(); }));
     chosen->set_source_name(widen(source).c_str());
@@ -198,6 +199,9 @@ Selection select_entry(MX_Plotter_Capabilities& capabilities, MX_Plotter_Configu
     return selection;
 }
 
+// "FILE:LINE: " for an item of a configuration file.
+std::string where_of(const Custom_Item& item) { return item.where.empty() ? std::string() : item.where + ": "; }
+
 // As a host builds its configuration: every custom capability of the catalog becomes an item
 // with the catalog's default, and the options' items (the configuration file's, then --item)
 // replace those defaults.
@@ -212,11 +216,13 @@ void add_custom_items(MX_Plotter_Capabilities& capabilities, MX_Plotter_Configur
     for (const Custom_Item& item : options.items) {
         MX_Smart_Pointer<MX_Custom_Capability> capability = known->find_by_name(widen(item.name).c_str());
         if (!capability)
-            throw Usage_Error("unknown custom item '" + item.name + "'; the catalog lists: " +
+            throw Usage_Error(where_of(item) + "unknown custom item '" + clipped(item.name) + "'; the catalog lists: " +
                               names_of(known->count(), [&](int i) { return known->at(i); },
                                        [](const MX_Smart_Pointer<MX_Custom_Capability>& c) { return c->name(); }));
-        if (item.value < capability->minimum() || item.value > capability->maximum())
-            throw Usage_Error("the custom item " + item.name + " takes values from " +
+        // The dialog opens on any value and shows it by its own rules; a plot takes none beyond the range.
+        if ((item.value < capability->minimum() || item.value > capability->maximum()) &&
+            !(options.dialog_decides_ranges && !item.where.empty()))
+            throw Usage_Error(where_of(item) + "the custom item " + item.name + " takes values from " +
                               std::to_string(capability->minimum()) + " to " + std::to_string(capability->maximum()) +
                               ", not " + std::to_string(item.value));
     }
@@ -449,15 +455,28 @@ public:
     Watching& operator=(const Watching&) = delete;
 };
 
+// What a failed plot left at its target: a file is left as it was, while a device or FIFO has
+// already taken what the stream watch saw go out.
+std::string what_the_target_got(const Output_Target& target, const Stream_Watch& watch) {
+    if (!target.direct()) return target.target() + " is left as it was";
+    if (watch.bytes() == 0) return target.target() + " got nothing";
+    const long copies = watch.jobs_ended();
+    std::string got = target.target() + " got " + std::to_string(watch.bytes()) + " bytes: " +
+                      std::to_string(copies) + " whole cop" + (copies == 1 ? "y" : "ies");
+    if (!watch.complete()) got += copies == 0 ? " (a cut job)" : " and a cut one";
+    return got;
+}
+
 // Whether the job that the stream holds is the whole plot; throws Plot_Error when it is not.
-void check_job(const Plot_Options& options, const Drawing& drawing, const Plot_Progress& progress,
+void check_job(const Output_Target& target, const Drawing& drawing, const Plot_Progress& progress,
                const Stream_Watch& watch, const Job_Report& report) {
     using Kind = Plot_Error::Kind;
-    const std::string left = "; " + options.output + " is left as it was";
+    const std::string& output = target.target();
+    const std::string left = "; " + what_the_target_got(target, watch);
     // A signal that came after the last cancel query still cancels: the plot is not yet in place.
     if (progress.cancelled() || cancel_signal() != 0) throw Plot_Error(Kind::cancelled, "the plot was cancelled" + left);
     if (progress.write_failed())
-        throw Plot_Error(Kind::output, (report.output_reason.empty() ? cannot_write(options.output, EIO)
+        throw Plot_Error(Kind::output, (report.output_reason.empty() ? cannot_write(output, EIO)
                                                                       : report.output_reason) +
                                            "; the plot is incomplete" + left);
     if (watch.bytes() == 0)
@@ -531,8 +550,16 @@ Plot_Result plot(const Plot_Options& given) {
             Watching watching(watch);
             run_plot(options, drawing, progress, result, report);
         }
-        check_job(options, drawing, progress, watch, report);
+        check_job(target, drawing, progress, watch, report);
         target.commit();
+    } catch (const Plot_Error& error) {
+        progress.finish();
+        target.abandon();
+        // The driver's texts count the copies it sent; whether they reached the target is ours to say.
+        if (error.kind() != Plot_Error::Kind::host || watch.bytes() == 0) throw;
+        Host_Error host = error.host();
+        host.delivered = what_the_target_got(target, watch);
+        throw Plot_Error(host);
     } catch (...) {
         progress.finish();
         target.abandon();

@@ -8,6 +8,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "plot_error.h"
@@ -18,8 +19,11 @@ class MX_Plotter_Definition;
 namespace korva_plot {
 
 struct Custom_Item {
+    Custom_Item(std::string item_name = {}, long item_value = 0, std::string item_where = {})
+        : name(std::move(item_name)), value(item_value), where(std::move(item_where)) {}
     std::string name;
     long value = 0;
+    std::string where;  // "FILE:LINE" of a configuration file, or empty (--item)
 };
 
 // A printable area in millimetres (x across the paper, y along it).
@@ -41,6 +45,9 @@ struct Plot_Options {
     // the file `output`, which the plot settings name (one copy).
     std::optional<std::string> plot_file;
     std::vector<Custom_Item> items;
+    // Configure: the items of a configuration file may hold values beyond the catalog's range
+    // (an Import brings such values in); the dialog decides what it shows of them.
+    bool dialog_decides_ranges = false;
     std::string preview;  // a PNG file, or empty for none
     // The selected size's printable area instead of the catalog's, as a host sets it for a paper
     // of its own (tests plot small pages this way).

@@ -9,6 +9,7 @@
 
 #include "file_checks.h"
 #include "text.h"
+#include "text_lines.h"
 
 namespace fs = std::filesystem;
 
@@ -32,62 +33,81 @@ Configuration_Error::Configuration_Error(const std::string& file, int line, cons
     : Plot_Error(Kind::setup, file + ":" + (line > 0 ? std::to_string(line) + ":" : std::string()) + " " + what),
       m_line(line) {}
 
-Plot_Configuration parse_configuration(const std::string& file, const std::string& text) {
+Plot_Configuration parse_configuration(const std::string& file, std::istream& text) {
     Plot_Configuration configuration;
     std::set<std::string> seen, item_names;
-    std::istringstream lines(text);
+    Line_Reader lines(text);
     std::string raw;
     int number = 0;
-    while (std::getline(lines, raw)) {
+    while (true) {
+        Line_Reader::Result read;
+        try {
+            read = lines.next(raw);
+        } catch (const std::ios_base::failure&) {
+            throw Configuration_Error(file, number + 1, "read error");
+        }
+        if (read == Line_Reader::Result::end) break;
         ++number;
+        auto fail = [&](const std::string& what) { throw Configuration_Error(file, number, what); };
+        if (read == Line_Reader::Result::too_long) fail(too_long_text());
+        const std::string fault = control_byte_fault(raw);
+        if (!fault.empty()) fail(fault);
         const std::string line = trim(raw);
         if (line.empty() || line[0] == '#') continue;
-        auto fail = [&](const std::string& what) { throw Configuration_Error(file, number, what); };
         const std::size_t space = line.find_first_of(" \t");
-        if (space == std::string::npos) fail("'" + line + "' has no value");
+        if (space == std::string::npos) fail("'" + clipped(line) + "' has no value");
         const std::string key = line.substr(0, space);
         const std::string value = trim(line.substr(space));
         if (key != "item") {
-            if (!seen.insert(key).second) fail(key + " is given twice");
-            if (has_space(value)) fail("the value of " + key + " is more than one word: '" + value + "'");
+            if (!seen.insert(key).second) fail(clipped(key) + " is given twice");
+            if (has_space(value)) fail("the value of " + clipped(key) + " is more than one word: '" + clipped(value) + "'");
         }
         if (key == "paper") {
             configuration.paper = value;
         } else if (key == "source") {
-            if (value != "P0" && value != "P1" && value != "P2") fail("unknown source '" + value + "' (P0, P1 or P2)");
+            if (value != "P0" && value != "P1" && value != "P2") fail("unknown source '" + clipped(value) + "' (P0, P1 or P2)");
             configuration.source = value;
         } else if (key == "mode") {
-            if (mode_entry_name(value).empty()) fail("unknown mode '" + value + "' (rgb, indexed, grey or mono)");
+            if (mode_entry_name(value).empty()) fail("unknown mode '" + clipped(value) + "' (rgb, indexed, grey or mono)");
             configuration.mode = value;
         } else if (key == "dpi") {
-            if (value != "360" && value != "720") fail("dpi takes 360 or 720, not '" + value + "'");
+            if (value != "360" && value != "720") fail("dpi takes 360 or 720, not '" + clipped(value) + "'");
             configuration.dpi = std::stoi(value);
         } else if (key == "item") {
             const std::size_t equals = value.find('=');
-            if (equals == std::string::npos || equals == 0) fail("item takes NAME=VALUE, not '" + value + "'");
+            if (equals == std::string::npos || equals == 0) fail("item takes NAME=VALUE, not '" + clipped(value) + "'");
             Custom_Item item;
             item.name = trim(value.substr(0, equals));
             const std::string number_text = trim(value.substr(equals + 1));
-            if (has_space(item.name)) fail("the item name '" + item.name + "' holds a space");
+            if (has_space(item.name)) fail("the item name '" + clipped(item.name) + "' holds a space");
             if (!parse_long(number_text, item.value) || item.value < INT32_MIN || item.value > INT32_MAX)
-                fail("the value of the item " + item.name + " is not a 32-bit whole number: '" + number_text + "'");
-            if (!item_names.insert(item.name).second) fail("the item " + item.name + " is given twice");
+                fail("the value of the item " + clipped(item.name) + " is not a 32-bit whole number: '" +
+                     clipped(number_text) + "'");
+            item.where = file + ":" + std::to_string(number);
+            if (!item_names.insert(item.name).second) fail("the item " + clipped(item.name) + " is given twice");
             configuration.items.push_back(item);
         } else {
-            fail("unknown setting '" + key + "' (paper, source, mode, dpi or item)");
+            fail("unknown setting '" + clipped(key) + "' (paper, source, mode, dpi or item)");
         }
     }
     if (configuration.paper.empty()) throw Configuration_Error(file, 0, "no paper given (a line 'paper NAME')");
     return configuration;
 }
 
+Plot_Configuration parse_configuration(const std::string& file, const std::string& text) {
+    std::istringstream lines(text);
+    return parse_configuration(file, lines);
+}
+
 Plot_Configuration read_configuration(const std::string& file) {
+    // Read whole before the dialog opens: a FIFO's writer or an endless device must not hold it.
+    const std::string refused = why_not_text_file(file, "a configuration file", true);
+    if (!refused.empty()) throw Configuration_Error(file, 0, refused);
     std::ifstream in(file, std::ios::binary);
     if (!in) throw Configuration_Error(file, 0, with_read_reason("cannot read the configuration file", file));
-    std::ostringstream text;
-    text << in.rdbuf();
+    Plot_Configuration configuration = parse_configuration(file, in);
     if (in.bad()) throw Configuration_Error(file, 0, "cannot read the configuration file");
-    return parse_configuration(file, text.str());
+    return configuration;
 }
 
 std::string format_configuration(const Plot_Configuration& configuration) {
@@ -108,7 +128,7 @@ void apply_configuration(const Plot_Configuration& configuration, const Given_Op
     for (const Custom_Item& own : options.items) {
         bool replaced = false;
         for (Custom_Item& item : items)
-            if (item.name == own.name) item.value = own.value, replaced = true;
+            if (item.name == own.name) item = own, replaced = true;
         if (!replaced) items.push_back(own);
     }
     options.items = items;

@@ -3,6 +3,7 @@
 // `korva-plot plot --config` plots with.
 #pragma once
 
+#include <istream>
 #include <string>
 #include <vector>
 
@@ -28,8 +29,11 @@ private:
     int m_line;
 };
 
-// Throws Configuration_Error naming the file and the line.
+// Throws Configuration_Error naming the file and the line. Lines are read with the limits of
+// text_lines.h; each item keeps the line it stands on.
+Plot_Configuration parse_configuration(const std::string& file, std::istream& text);
 Plot_Configuration parse_configuration(const std::string& file, const std::string& text);
+// A folder, FIFO or device is refused by name, before anything is read.
 Plot_Configuration read_configuration(const std::string& file);
 std::string format_configuration(const Plot_Configuration& configuration);
 

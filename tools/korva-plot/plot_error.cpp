@@ -15,6 +15,7 @@ std::string host_message(const Host_Error& host) {
         for (const std::string& name : host.contexts) text += " " + name;
     }
     if (!host.output_reason.empty()) text += "\n  plot file: " + host.output_reason;
+    if (!host.delivered.empty()) text += "\n  target: " + host.delivered;
     if (!host.note.empty()) text += "\n  note: " + host.note;
     return text;
 }

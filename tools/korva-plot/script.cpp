@@ -11,6 +11,7 @@
 
 #include "plot_error.h"
 #include "text.h"
+#include "text_lines.h"
 
 namespace korva_plot {
 
@@ -59,7 +60,7 @@ constexpr struct {
 int control_id(const std::string& text, const std::string& where, const std::string& action) {
     long value = 0;
     if (!parse_long(text, value) || value < INT_MIN || value > INT_MAX)
-        throw Usage_Error(where + ": '" + action + "' takes a control identifier (a number), not '" + text + "'");
+        throw Usage_Error(where + ": '" + action + "' takes a control identifier (a number), not '" + clipped(text) + "'");
     return static_cast<int>(value);
 }
 
@@ -134,12 +135,12 @@ Script_Action parse_action(const std::string& text, const std::string& where) {
     split(text, word, second, rest);
     for (const auto& plain : plain_actions)
         if (word == plain.word) {
-            if (!second.empty()) throw Usage_Error(where + ": '" + word + "' takes nothing more, not '" + text + "'");
+            if (!second.empty()) throw Usage_Error(where + ": '" + word + "' takes nothing more, not '" + clipped(text) + "'");
             action.kind = plain.kind;
             return action;
         }
     auto need = [&](bool ok, const std::string& form) {
-        if (!ok) throw Usage_Error(where + ": '" + text + "' is not of the form '" + form + "'");
+        if (!ok) throw Usage_Error(where + ": '" + clipped(text) + "' is not of the form '" + form + "'");
     };
     if (word == "file") {
         std::string path = text.substr(text.find("file") + 4);
@@ -194,7 +195,7 @@ Script_Action parse_action(const std::string& text, const std::string& where) {
         action.kind = Action_Kind::slider;
         action.number = static_cast<int>(position);
     } else {
-        throw Usage_Error(where + ": unknown action '" + word + "' (" + action_words() +
+        throw Usage_Error(where + ": unknown action '" + clipped(word) + "' (" + action_words() +
                           "; korva-plot --help lists them)");
     }
     action.id = control_id(second, where, word);
@@ -202,15 +203,31 @@ Script_Action parse_action(const std::string& text, const std::string& where) {
 }
 
 std::vector<Script_Action> read_script(const std::string& file) {
+    // A FIFO is read as it comes, line by line: a script may come from another program.
+    const std::string refused = why_not_text_file(file, "a script file", false);
+    if (!refused.empty()) throw Usage_Error(file + ": " + refused);
     std::ifstream in(file, std::ios::binary);
     if (!in) throw Usage_Error("cannot read the script " + file);
     std::vector<Script_Action> script;
     std::string line;
-    for (int number = 1; std::getline(in, line); ++number) {
+    Line_Reader lines(in);
+    for (int number = 1;; ++number) {
+        const std::string where = file + ":" + std::to_string(number);
+        Line_Reader::Result read;
+        try {
+            read = lines.next(line);
+        } catch (const std::ios_base::failure&) {
+            throw Usage_Error(where + ": read error");
+        }
+        if (read == Line_Reader::Result::end) break;
+        if (read == Line_Reader::Result::too_long) throw Usage_Error(where + ": " + too_long_text());
+        const std::string fault = control_byte_fault(line);
+        if (!fault.empty()) throw Usage_Error(where + ": " + fault);
         const std::size_t start = line.find_first_not_of(" \t\r");
         if (start == std::string::npos || line[start] == '#') continue;
-        script.push_back(parse_action(line.substr(start), file + ":" + std::to_string(number)));
+        script.push_back(parse_action(line.substr(start), where));
     }
+    if (in.bad()) throw Usage_Error("cannot read the script " + file + ": read error");
     return script;
 }
 

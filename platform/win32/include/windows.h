@@ -240,10 +240,15 @@ WIN32_API void _wmakepath(wchar_t* path, const wchar_t* drive, const wchar_t* di
 #define FILE_BEGIN 0
 #define FILE_CURRENT 1
 #define FILE_END 2
+#define FILE_TYPE_UNKNOWN 0x0000u
+#define FILE_TYPE_DISK 0x0001u
+#define FILE_TYPE_CHAR 0x0002u
+#define FILE_TYPE_PIPE 0x0003u
 
 extern "C" {
 WIN32_API FILE* _wfopen(const wchar_t* path, const wchar_t* mode);
 // When CreateFileW or WriteFile fails, errno keeps the Linux reason beside the Windows error code.
+// As on Windows, opening never waits: a FIFO opened for reading without a writer is opened at once.
 WIN32_API HANDLE WINAPI CreateFileW(LPCWSTR path, DWORD access, DWORD share,
                                     LPSECURITY_ATTRIBUTES security, DWORD disposition,
                                     DWORD flags, HANDLE template_file);
@@ -254,6 +259,9 @@ WIN32_API BOOL WINAPI WriteFile(HANDLE file, LPCVOID buffer, DWORD to_write, LPD
 WIN32_API DWORD WINAPI SetFilePointer(HANDLE file, LONG distance, PLONG distance_high,
                                       DWORD method);
 WIN32_API DWORD WINAPI GetFileSize(HANDLE file, LPDWORD size_high);
+// FILE_TYPE_DISK for a file, FILE_TYPE_CHAR for a device, FILE_TYPE_PIPE for a FIFO or socket;
+// FILE_TYPE_UNKNOWN with an error for a handle that is none of ours.
+WIN32_API DWORD WINAPI GetFileType(HANDLE file);
 WIN32_API BOOL WINAPI CloseHandle(HANDLE object);
 WIN32_API BOOL WINAPI DeleteFileW(LPCWSTR path);
 WIN32_API BOOL WINAPI CopyFileW(LPCWSTR from, LPCWSTR to, BOOL fail_if_exists);

@@ -1,5 +1,5 @@
 // Files: _wfopen, CreateFileW with ReadFile/WriteFile/SetFilePointer/GetFileSize/CloseHandle,
-// DeleteFileW, CopyFileW, GetFileAttributesW, GetCurrentDirectoryW, MoveFileExW and ReplaceFileW.
+// GetFileType, DeleteFileW, CopyFileW, GetFileAttributesW, GetCurrentDirectoryW, MoveFileExW and ReplaceFileW.
 // Every path is mapped to Linux first; CreateFileW keeps the share modes of the opens (share_modes.cpp).
 #include <win32_platform.h>
 
@@ -148,7 +148,10 @@ HANDLE WINAPI CreateFileW(LPCWSTR path, DWORD access, DWORD share, LPSECURITY_AT
         errno = EISDIR;
         return INVALID_HANDLE_VALUE;
     }
-    const int fd = ::open(file.c_str(), open_flags, 0666);
+    // A FIFO opened for reading would wait for a writer; Windows opens a pipe at once.
+    const bool read_only = (open_flags & O_ACCMODE) == O_RDONLY;
+    const int fd = ::open(file.c_str(), open_flags | (read_only ? O_NONBLOCK : 0), 0666);
+    if (fd >= 0 && read_only) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     if (fd < 0) {
         // errno stays the system's reason for whoever reports it.
         const int error = errno;
@@ -296,6 +299,24 @@ DWORD WINAPI GetFileSize(HANDLE file, LPDWORD size_high) {
     return DWORD(size & 0xFFFFFFFFu);
 }
 
+DWORD WINAPI GetFileType(HANDLE file) {
+    const int fd = file_descriptor(file);
+    // The 64-bit call: a 32-bit build's fstat fails on files of 2 GiB and more.
+    struct stat64 st;
+    if (fd < 0) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FILE_TYPE_UNKNOWN;
+    }
+    if (fstat64(fd, &st) != 0) {
+        SetLastError(error_from_errno(errno));
+        return FILE_TYPE_UNKNOWN;
+    }
+    SetLastError(ERROR_SUCCESS);
+    if (S_ISCHR(st.st_mode)) return FILE_TYPE_CHAR;
+    if (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)) return FILE_TYPE_PIPE;
+    return FILE_TYPE_DISK;
+}
+
 BOOL WINAPI CloseHandle(HANDLE object) {
     std::unique_ptr<file_object> closing;
     {
@@ -331,11 +352,12 @@ BOOL WINAPI DeleteFileW(LPCWSTR path) {
 BOOL WINAPI CopyFileW(LPCWSTR from, LPCWSTR to, BOOL fail_if_exists) {
     const std::string source = win32_platform::map_path(from);
     const std::string target = win32_platform::map_path(to);
-    const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    const int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (in < 0) {
         set_error_from_errno(errno, source);
         return FALSE;
     }
+    fcntl(in, F_SETFL, fcntl(in, F_GETFL) & ~O_NONBLOCK);
     struct stat st;
     fstat(in, &st);
     const int out =

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -177,6 +179,27 @@ TEST_F(Files, AttributesOfFilesFoldersAndAbsentPaths) {
     SetLastError(0);
     EXPECT_EQ(GetFileAttributesW(windows_path("absent.txt").c_str()), INVALID_FILE_ATTRIBUTES);
     EXPECT_EQ(GetLastError(), DWORD(ERROR_FILE_NOT_FOUND));
+}
+
+// Opening for reading never waits for a FIFO's writer, as Windows opens a pipe at once; the file
+// type tells a file from a device or a pipe.
+TEST_F(Files, ReadOpenOfAFifoDoesNotWaitAndTheTypeTellsFilesDevicesAndPipes) {
+    ASSERT_EQ(mkfifo((folder / "pipe").c_str(), 0600), 0);
+    std::ofstream(folder / "file") << "text";
+    const std::pair<std::wstring, DWORD> cases[] = {
+        {windows_path("file"), FILE_TYPE_DISK}, {windows_path("pipe"), FILE_TYPE_PIPE}, {L"/dev/null", FILE_TYPE_CHAR}};
+    for (const auto& c : cases) {
+        HANDLE file = CreateFileW(c.first.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE);
+        EXPECT_EQ(GetFileType(file), c.second);
+        CloseHandle(file);
+    }
+    EXPECT_EQ(GetFileType(INVALID_HANDLE_VALUE), static_cast<DWORD>(FILE_TYPE_UNKNOWN));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+    // Copying from a FIFO without a writer does not wait either: there is nothing to copy.
+    EXPECT_TRUE(CopyFileW(windows_path("pipe").c_str(), windows_path("copy").c_str(), FALSE));
+    EXPECT_EQ(contents("copy"), "");
 }
 
 TEST_F(Files, CopyHonoursFailIfExistsAndDeleteRemoves) {
