@@ -491,8 +491,10 @@ BOOL WINAPI ReplaceFileW(LPCWSTR replaced, LPCWSTR replacement, LPCWSTR backup, 
         SetLastError(ERROR_ACCESS_DENIED);
         return FALSE;
     }
-    // Through a symbolic link the file it names is replaced, and the link keeps pointing at it.
-    if (char* named = ::realpath(target.c_str(), nullptr)) {
+    // Through a symbolic link the file it names is replaced, and the link keeps pointing at it; a
+    // link to a device or FIFO is itself replaced, never the device it names.
+    char* named = S_ISREG(st.st_mode) ? ::realpath(target.c_str(), nullptr) : nullptr;
+    if (named) {
         target = named;
         std::free(named);
     }
