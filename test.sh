@@ -10,6 +10,8 @@ export CTEST_PARALLEL_LEVEL=${CTEST_PARALLEL_LEVEL:-$(nproc)}
 status=0
 for preset in native i386; do
   echo "== $preset" >&2
+  started=$SECONDS
   if ! cmake --workflow --preset "$preset"; then status=1; fi
+  echo "== $preset: configure, build and test took $((SECONDS - started)) s" >&2
 done
 exit $status
