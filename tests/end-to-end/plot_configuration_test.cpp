@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "child_process.h"
 #include "configuration_save.h"
 #include "configure_fixture.h"
 #include "plot_configuration.h"
@@ -32,6 +33,7 @@ using test_support::built_plugin;
 using test_support::ConfigureCommand;
 using test_support::ConfigureInstalled;
 using test_support::read_file;
+using test_support::Foreign_Lock;
 
 namespace {
 
@@ -404,6 +406,26 @@ TEST_F(ConfigureInstalled, ImportedPresetsReachTheItemsWithOk) {
         << err.str() << out.str();
     EXPECT_EQ(saved_item("FeedOffset_360"), -33) << read_file(config);
     EXPECT_TRUE(scripted_user::problems().empty());
+}
+
+// Another program's lock on the definitions file neither holds the dialog up nor makes it take
+// the file for a missing one and write the defaults over the presets.
+TEST_F(ConfigureInstalled, LockOfAnotherProgramOnTheDefinitionsFileKeepsThePresets) {
+    // A preset of the block the dialog opens on, and one of a block that its OK leaves alone.
+    std::string presets = definitions_with("feedoffset", "-33");
+    presets.replace(presets.rfind("<feedoffset>0</feedoffset>"), 26, "<feedoffset>-44</feedoffset>");
+    driver.write_file("korva4410.px_", presets);
+    for (Foreign_Lock lock : {Foreign_Lock::flock_shared, Foreign_Lock::flock_exclusive, Foreign_Lock::record_read}) {
+        test_support::Lock_Held_Elsewhere held(driver.path("korva4410.px_"), lock);
+        ASSERT_TRUE(held.held());
+        EXPECT_EQ(run_installed({"--paper", "A4_Sheet", "--do", "cancel"}), exit_cancelled) << err.str() << out.str();
+        EXPECT_EQ(read_file(driver.path("korva4410.px_")), presets) << int(lock);
+        ASSERT_EQ(run_installed({"--paper", "A4_Sheet", "--do", "ok"}), exit_ok) << err.str() << out.str();
+        EXPECT_NE(read_file(driver.path("korva4410.px_")).find("<feedoffset>-44</feedoffset>"), std::string::npos)
+            << int(lock);
+        EXPECT_TRUE(scripted_user::problems().empty());
+        driver.write_file("korva4410.px_", presets);
+    }
 }
 
 // The line of the configuration file that sets the item, from 1; 0 when none does.

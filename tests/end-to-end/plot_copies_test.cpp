@@ -181,6 +181,23 @@ TEST_F(PlotCopies, CommandLineSendsCopiesToThePrinterAndPreviewsTheirPicture) {
     EXPECT_EQ(korva_stream::decode_stream_jobs(bytes.data(), bytes.size()).size(), 2u);
 }
 
+// Another program's lock on the copies file holds the plot up no more than a moment, and the
+// copies still go out.
+TEST_F(PlotCopies, LockOfAnotherProgramOnTheCopiesFileNeitherHoldsUpNorCutsTheCopies) {
+    folder.write_file("korva.cpy", "an earlier plot's copies");
+    for (test_support::Foreign_Lock lock : {test_support::Foreign_Lock::flock_shared,
+                                            test_support::Foreign_Lock::flock_exclusive,
+                                            test_support::Foreign_Lock::record_read}) {
+        test_support::Lock_Held_Elsewhere held(spool, lock);
+        ASSERT_TRUE(held.held());
+        Plot_Options options = small_plot(3);
+        options.plot_file = folder.dir() + "/";
+        EXPECT_EQ(plot(options).copies, 3) << int(lock);
+        const std::vector<std::uint8_t> bytes = file_bytes(output);
+        EXPECT_EQ(korva_stream::decode_stream_jobs(bytes.data(), bytes.size()).size(), 3u) << int(lock);
+    }
+}
+
 TEST_F(PlotCopies, PlotFileNamingAnExistingFolderWithoutTheSlashIsThatFolder) {
     Plot_Options options = small_plot(2);
     options.plot_file = folder.dir();

@@ -1,22 +1,26 @@
 // Share modes kept with advisory locks of the open file description (OFD locks): they hold
 // across processes, belong to one open rather than to the process, and go only when that open's
 // last descriptor closes, where per-process POSIX locks would go with any descriptor of the file.
-// Each open marks a byte for what it reads or writes and a byte for what it denies others; a new
-// open looks for the marks that would conflict with it, under an exclusive flock of the file so
-// that two opens never check at once.
+// Each open marks a byte for what it reads or writes and a byte for what it denies others, then
+// looks for the marks of other opens that conflict with its own and, on a conflict, withdraws.
+// An exclusive flock of the file (the gate) keeps two opens from checking at once, so that of two
+// conflicting opens exactly one wins. Another program may hold a lock on the file for as long as
+// it likes: the gate is waited for only a moment, and without it two opens that meet at the same
+// instant may both withdraw, but never both stay. Locks that other programs hold are no marks.
 #include "share_modes.h"
 
 #include <errno.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace win32_platform {
 
 namespace {
 
-enum Mark { reads, writes, denies_read, denies_write };
+enum Mark { reads, writes, denies_read, denies_write, mark_count };
 
 // Far beyond the data of any file this stand-in handles, and within a 32-bit offset: the locks
 // are advisory and never meet a read or a write.
@@ -31,21 +35,35 @@ struct flock mark_lock(Mark mark, short type) {
     return lock;
 }
 
-// A mark held by another open: it would block an exclusive lock of its byte.
+// A mark held by another open: it would block an exclusive lock of its byte. A lock reaching
+// beyond the marks is another program's (a lock of the whole file, say), not a share mode; the
+// marks of one open may have merged into one lock.
 bool marked_elsewhere(int fd, Mark mark) {
     struct flock probe = mark_lock(mark, F_WRLCK);
-    return fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
+    if (fcntl(fd, F_OFD_GETLK, &probe) != 0 || probe.l_type == F_UNLCK) return false;
+    return probe.l_type == F_RDLCK && probe.l_start >= mark_base && probe.l_len > 0 &&
+           probe.l_start + probe.l_len <= mark_base + mark_count;
 }
 
-bool set_mark(int fd, Mark mark) {
-    struct flock lock = mark_lock(mark, F_RDLCK);
-    return fcntl(fd, F_OFD_SETLK, &lock) == 0;
+void set_mark(int fd, Mark mark, short type) {
+    struct flock lock = mark_lock(mark, type);
+    fcntl(fd, F_OFD_SETLK, &lock);
 }
 
-bool lock_gate(int fd, int operation) {
-    while (flock(fd, operation) != 0)
-        if (errno != EINTR) return false;
-    return true;
+// Our own opens hold the gate for a few calls; anything longer is another program's lock.
+constexpr long gate_wait_ns = 1000000000L;
+
+bool take_gate(int fd) {
+    long waited = 0, pause = 100000;  // nanoseconds
+    for (;;) {
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
+        if (errno != EWOULDBLOCK && errno != EINTR) return false;
+        if (waited >= gate_wait_ns) return false;
+        const struct timespec nap = {0, pause};
+        nanosleep(&nap, nullptr);
+        waited += pause;
+        if (pause < 10000000L) pause *= 2;
+    }
 }
 
 // A descriptor of the same file that can take the shared marks (they need one open for reading).
@@ -74,20 +92,23 @@ bool take_share_mode(int fd, const std::string& path, DWORD access, DWORD share,
         marker = lock_fd = reading_descriptor(fd, path, file);
         if (marker < 0) return true;
     }
-    // A file system without these locks keeps no share modes.
-    if (!lock_gate(marker, LOCK_EX)) return true;
+    const bool gated = take_gate(marker);
     const bool deny_read = !(share & FILE_SHARE_READ), deny_write = !(share & FILE_SHARE_WRITE);
+    // Marked before the look, so that an open checking at the same instant without the gate sees
+    // this one (a file system without these locks keeps no share modes).
+    auto mark_all = [&](short type) {
+        if (read) set_mark(marker, reads, type);
+        if (write) set_mark(marker, writes, type);
+        if (deny_read) set_mark(marker, denies_read, type);
+        if (deny_write) set_mark(marker, denies_write, type);
+    };
+    mark_all(F_RDLCK);
     const bool conflict = (read && marked_elsewhere(marker, denies_read)) ||
                           (write && marked_elsewhere(marker, denies_write)) ||
                           (deny_read && marked_elsewhere(marker, reads)) ||
                           (deny_write && marked_elsewhere(marker, writes));
-    if (!conflict) {
-        if (read) set_mark(marker, reads);
-        if (write) set_mark(marker, writes);
-        if (deny_read) set_mark(marker, denies_read);
-        if (deny_write) set_mark(marker, denies_write);
-    }
-    lock_gate(marker, LOCK_UN);
+    if (conflict) mark_all(F_UNLCK);
+    if (gated) flock(marker, LOCK_UN);
     if (conflict && lock_fd >= 0) {
         ::close(lock_fd);
         lock_fd = -1;

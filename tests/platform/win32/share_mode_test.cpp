@@ -5,18 +5,24 @@
 
 #include <gtest/gtest.h>
 
+#include "child_process.h"
+
+#include <signal.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <ostream>
+#include <optional>
 #include <random>
 #include <string>
 
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::Foreign_Lock;
 
 constexpr DWORD R = GENERIC_READ, W = GENERIC_WRITE, RW = GENERIC_READ | GENERIC_WRITE;
 constexpr DWORD share_r = FILE_SHARE_READ, share_w = FILE_SHARE_WRITE, share_rw = FILE_SHARE_READ | FILE_SHARE_WRITE;
@@ -213,6 +219,101 @@ TEST_F(SharingProcesses, AnOpenOfAnotherProcessRefusesThisOneUntilItCloses) {
     HANDLE writer = open(RW, share_rw, CREATE_ALWAYS);
     EXPECT_NE(writer, INVALID_HANDLE_VALUE);
     CloseHandle(writer);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Locks of other programs
+// ---------------------------------------------------------------------------------------------
+
+struct Foreign_Case {
+    const char* name;
+    Foreign_Lock lock;
+    bool marks_kept;  // a record lock over the whole file hides the marks (or leaves no room for them)
+};
+
+void PrintTo(const Foreign_Case& c, std::ostream* out) { *out << c.name; }
+
+class SharingBesideForeignLocks : public SharingProcesses, public testing::WithParamInterface<Foreign_Case> {
+protected:
+    void SetUp() override {
+        SharingProcesses::SetUp();
+        held.emplace((folder / "f.bin").string(), GetParam().lock);
+        ASSERT_TRUE(held->held());
+    }
+    void TearDown() override {
+        held.reset();
+        SharingProcesses::TearDown();
+    }
+    // What an open answers in a process of its own (0: opened), or -1 when it has not answered
+    // after a long while: it waits on the other program's lock.
+    int answer_within_a_minute(DWORD access, DWORD share, DWORD disposition) const {
+        const pid_t child = fork();
+        if (child == 0) {
+            HANDLE h = open(access, share, disposition);
+            _exit(h == INVALID_HANDLE_VALUE ? static_cast<int>(GetLastError()) : 0);
+        }
+        for (int tenth = 0; tenth < 600; ++tenth) {
+            int status = 0;
+            if (waitpid(child, &status, WNOHANG) == child) return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
+            const struct timespec nap = {0, 100000000};
+            nanosleep(&nap, nullptr);
+        }
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+        return -1;
+    }
+
+    std::optional<test_support::Lock_Held_Elsewhere> held;
+};
+
+TEST_P(SharingBesideForeignLocks, OpensGoOnAndKeepTheirShareModes) {
+    // A reader as the dialog opens the definitions file; a writer as the copies file is created.
+    EXPECT_EQ(answer_within_a_minute(R, share_r | FILE_SHARE_DELETE, OPEN_EXISTING), 0);
+    EXPECT_EQ(answer_within_a_minute(RW, share_r, CREATE_ALWAYS), 0);
+    if (!GetParam().marks_kept) return;
+    HANDLE writer = open(RW, share_r, CREATE_ALWAYS);
+    ASSERT_NE(writer, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(answer_within_a_minute(RW, share_r, CREATE_ALWAYS), ERROR_SHARING_VIOLATION);
+    EXPECT_EQ(answer_within_a_minute(R, share_rw, OPEN_EXISTING), 0) << "reading is shared";
+    CloseHandle(writer);
+}
+
+INSTANTIATE_TEST_SUITE_P(Locks, SharingBesideForeignLocks,
+                         testing::Values(Foreign_Case{"SharedFlock", Foreign_Lock::flock_shared, true},
+                                         Foreign_Case{"ExclusiveFlock", Foreign_Lock::flock_exclusive, true},
+                                         Foreign_Case{"RecordLockForReading", Foreign_Lock::record_read, false},
+                                         Foreign_Case{"RecordLockForWriting", Foreign_Lock::record_write, false}),
+                         testing::PrintToStringParamName());
+
+// Two processes opening at once, each denying the other: never both open.
+TEST_F(SharingProcesses, OfTwoConflictingOpensAtOnceNeverBothStay) {
+    for (int round = 0; round < 20; ++round) {
+        int go[2], results[2];
+        ASSERT_EQ(pipe(go), 0);
+        ASSERT_EQ(pipe(results), 0);
+        pid_t children[2];
+        for (pid_t& child : children) {
+            child = fork();
+            if (child == 0) {
+                close(go[1]);
+                char start;
+                (void)!read(go[0], &start, 1);
+                HANDLE h = open(RW, 0, OPEN_EXISTING);
+                (void)!write(results[1], h != INVALID_HANDLE_VALUE ? "o" : "r", 1);
+                char end;
+                (void)!read(go[0], &end, 1);  // holds its open until the pipe closes
+                _exit(0);
+            }
+        }
+        (void)!write(go[1], "ss", 2);
+        char answers[2] = {};
+        ASSERT_EQ(read(results[0], &answers[0], 1), 1);
+        ASSERT_EQ(read(results[0], &answers[1], 1), 1);
+        EXPECT_FALSE(answers[0] == 'o' && answers[1] == 'o') << "round " << round;
+        close(go[1]);
+        for (pid_t child : children) waitpid(child, nullptr, 0);
+        for (int fd : {go[0], results[0], results[1]}) close(fd);
+    }
 }
 
 }  // namespace
