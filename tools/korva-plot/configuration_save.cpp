@@ -1,14 +1,19 @@
 // The configuration file's save: the new file beside it, the check that nobody changed the file
-// since it was read, and the rename into place.
+// since it was read, and the rename into place, the last two under the save's locks.
 #include "configuration_save.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <stdio.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <utility>
 
 #include <replacing_file.h>
 
@@ -64,6 +69,103 @@ int put_in_place(const std::string& written, const std::string& final_path, bool
     return ::rename(written.c_str(), final_path.c_str());
 }
 
+std::function<void(Save_Point)>& save_pause() {
+    static std::function<void(Save_Point)> pause;
+    return pause;
+}
+
+void pause_at(Save_Point point) {
+    if (save_pause()) save_pause()(point);
+}
+
+// The new file: open, as its own, until it stands in place, and removed unless it does.
+struct New_File {
+    int fd = -1;
+    std::string path;
+    bool placed = false;
+    ~New_File() {
+        if (fd >= 0) ::close(fd);
+        if (!placed && !path.empty()) ::unlink(path.c_str());
+    }
+};
+
+// The locks a save holds across its last check and its rename; closing drops them.
+struct Save_Locks {
+    int folder = -1, file = -1;
+    ~Save_Locks() {
+        if (file >= 0) ::close(file);
+        if (folder >= 0) ::close(folder);
+    }
+};
+
+enum class Lock_Result { taken, busy, cancelled, unsupported };
+
+// An exclusive flock, tried until the deadline or until a noted signal cancels: another program
+// may keep a lock of its own on the folder, so the wait is bounded. A blocking flock would go on
+// after a signal (the handlers restart slow calls).
+Lock_Result lock_until(int fd, std::chrono::steady_clock::time_point deadline) {
+    bool waiting = false;
+    for (;;) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return Lock_Result::taken;
+        if (errno == EINTR) continue;
+        if (errno != EWOULDBLOCK) return Lock_Result::unsupported;
+        if (cancel_signal() != 0) return Lock_Result::cancelled;
+        if (std::chrono::steady_clock::now() >= deadline) return Lock_Result::busy;
+        if (!waiting) pause_at(Save_Point::lock_busy);
+        waiting = true;
+        const timespec step{0, 5 * 1000 * 1000};
+        ::nanosleep(&step, nullptr);  // a signal ends it early
+    }
+}
+
+[[noreturn]] void lock_not_had(const std::string& file, Lock_Result result, const std::string& what) {
+    if (result == Lock_Result::cancelled)
+        throw Configuration_Error(file, 0,
+                                  std::string("not saved: ") + (cancel_signal() == SIGTERM ? "SIGTERM" : "SIGINT") +
+                                      " came while the save waited for the lock on " + what);
+    throw Configuration_Error(file, 0,
+                              "not saved: another run or program held a lock on " + what + " for " +
+                                  std::to_string(save_lock_wait_seconds) + " seconds; run configure again");
+}
+
+// Every save takes the same locks before its last check: an exclusive flock on the folder, which
+// is there also when no file is yet and stays when the file is replaced, and on the file itself
+// when one stands, so that a save that cannot open the folder for reading (a folder of write and
+// search permission only) or lock it (some network file systems) is kept apart by the file's
+// lock, or by RENAME_NOREPLACE when no file stood. The file is opened by its path after the
+// folder's lock is had and must be the one configure read; the check by path follows.
+void lock_for_save(Save_Locks& locks, const std::string& file, const std::string& final_path,
+                   const Configuration_Seen& seen) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(save_lock_wait_seconds);
+    const std::string folder = folder_of(final_path);
+    locks.folder = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (locks.folder >= 0) {
+        const Lock_Result result = lock_until(locks.folder, deadline);
+        if (result == Lock_Result::unsupported) {
+            ::close(locks.folder);
+            locks.folder = -1;
+        } else if (result != Lock_Result::taken) {
+            lock_not_had(file, result, "its folder " + folder);
+        }
+    }
+    if (!seen.exists) return;
+    locks.file = ::open(final_path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (locks.file < 0) {
+        const int error = errno;
+        if (!same(see_configuration(file), seen)) changed_meanwhile(file);
+        cannot_save(file, std::strerror(error));
+    }
+    struct stat opened {};
+    if (::fstat(locks.file, &opened) != 0 || std::uint64_t(opened.st_dev) != seen.device ||
+        std::uint64_t(opened.st_ino) != seen.inode)
+        changed_meanwhile(file);
+    const Lock_Result result = lock_until(locks.file, deadline);
+    if (result == Lock_Result::unsupported && locks.folder < 0)
+        cannot_save(file, "neither the file nor its folder " + folder + " can be locked (" + std::strerror(errno) +
+                              "), so another run could replace it unseen");
+    if (result != Lock_Result::taken && result != Lock_Result::unsupported) lock_not_had(file, result, "the file");
+}
+
 }  // namespace
 
 Configuration_Seen see_configuration(const std::string& file) {
@@ -97,6 +199,8 @@ Configuration_Seen see_configuration(const std::string& file) {
     return seen;
 }
 
+void set_save_pause_for_tests(std::function<void(Save_Point)> pause) { save_pause() = std::move(pause); }
+
 void save_configuration(const std::string& file, const Plot_Configuration& configuration,
                         const Configuration_Seen& seen) {
     // A link stays a link: its file is what the save replaces, or creates where none is yet.
@@ -115,27 +219,31 @@ void save_configuration(const std::string& file, const Plot_Configuration& confi
     }
     if (!same(see_configuration(file), seen)) changed_meanwhile(file);
 
-    std::string written;
-    const int fd = korva_stream::create_beside(final_path, exists ? (st.st_mode & 07777) : 0666, written);
-    if (fd < 0) {
+    New_File written;
+    written.fd = korva_stream::create_beside(final_path, exists ? (st.st_mode & 07777) : 0666, written.path);
+    if (written.fd < 0) {
         const int error = errno;
+        written.path.clear();  // not ours
         cannot_save(file, "cannot create a file in " + folder_of(final_path) + ": " + std::strerror(error));
     }
     Removed_On_Signal on_signal;
-    on_signal.set(written);
-    auto fail = [&](int error, bool changed) {
-        ::unlink(written.c_str());
-        if (changed) changed_meanwhile(file);
-        cannot_save(file, std::strerror(error));
-    };
+    on_signal.set(written.path);
     // The permissions of the file it replaces, whatever the umask.
-    if (exists) ::fchmod(fd, st.st_mode & 07777);
-    const bool whole = write_all(fd, format_configuration(configuration)) && ::fsync(fd) == 0;
-    const int write_error = errno;
-    if (::close(fd) != 0 && whole) fail(errno, false);
-    if (!whole) fail(write_error, false);
-    if (!same(see_configuration(file), seen)) fail(0, true);
-    if (put_in_place(written, final_path, exists) != 0) fail(errno, errno == EEXIST);
+    if (exists) ::fchmod(written.fd, st.st_mode & 07777);
+    // Synced, the text is on the disk: the file stays open until it stands in place.
+    if (!write_all(written.fd, format_configuration(configuration)) || ::fsync(written.fd) != 0)
+        cannot_save(file, std::strerror(errno));
+
+    Save_Locks locks;
+    lock_for_save(locks, file, final_path, seen);
+    if (!same(see_configuration(file), seen)) changed_meanwhile(file);
+    pause_at(Save_Point::renaming);
+    if (put_in_place(written.path, final_path, exists) != 0) {
+        const int error = errno;
+        if (error == EEXIST) changed_meanwhile(file);
+        cannot_save(file, std::strerror(error));
+    }
+    written.placed = true;
 }
 
 }  // namespace korva_plot
