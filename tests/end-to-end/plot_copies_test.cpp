@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <command_stream.h>
+#include <sys/stat.h>
 #include <windows.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -20,6 +23,7 @@
 #include "driver_install.h"
 #include "job_module_probe.h"
 #include "plot.h"
+#include "plot_fault_fixture.h"
 
 namespace fs = std::filesystem;
 using namespace korva_plot;
@@ -274,6 +278,117 @@ TEST_F(PlotCopies, CopiesFileLostMidwaySaysWhatThePortGot) {
         fs::remove_all(spool);
     }
 }
+
+// A copy cut while it is sent ends with the first copy's page end and job end, which name the
+// whole page: the port's count holds it as cut, with the rows that the decoder finds in it, and the
+// display stays on that copy.
+struct Cut_Copy_Case {
+    const char* name;
+    bool cancel;  // the user cancels; else the copies file is cut short and its read fails
+};
+
+void PrintTo(const Cut_Copy_Case& c, std::ostream* out) { *out << c.name; }
+
+class PlotCopiesCut : public PlotCopies, public testing::WithParamInterface<Cut_Copy_Case> {};
+
+// "1,134".
+std::string with_thousands(std::size_t number) {
+    std::string digits = std::to_string(number);
+    for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
+    return digits;
+}
+
+TEST_P(PlotCopiesCut, PortCountsTheCutCopyWithItsRowsAndTheDisplayStaysOnIt) {
+    ASSERT_TRUE(probe.loaded());
+    Plot_Options options = small_plot(3);
+    options.plot_file = folder.dir() + "/";
+    options.area = Area_mm{0, 10, 0, 80};  // rows in thousands
+    // The plot alone first, to a device: its cancel queries, and the first copy. Each further copy
+    // asks once a chunk of the copies file and once more.
+    options.output = "/dev/null";
+    long queries = 0;
+    options.user_cancels = [&] { return ++queries < 0; };
+    const Plot_Result whole = plot(options);
+    const long per_copy = whole.progress_window.rows_range + 1;
+    const std::vector<std::uint8_t> first_copy = file_bytes(spool);
+    ASSERT_EQ(whole.output_bytes, 3 * first_copy.size());
+    const korva_stream::Picture page = korva_stream::decode_stream(first_copy).picture;
+    const std::uint32_t height = page.height;
+    ASSERT_GT(height, 1000u);
+
+    // Again to a printer's port, cut in the middle of the second copy.
+    const std::string port = folder.path("port");
+    ASSERT_EQ(mkfifo(port.c_str(), 0600), 0) << std::strerror(errno);
+    options.output = port;
+    const long cut_at = queries - per_copy - per_copy / 2;
+    queries = 0;
+    bool cancelled = false;
+    options.user_cancels = [&] {
+        if (++queries == cut_at) {
+            if (GetParam().cancel)
+                cancelled = true;
+            else
+                fs::resize_file(spool, first_copy.size() * 3 / 4);
+        }
+        return cancelled;
+    };
+    display.str("");
+    std::string said, delivered;
+    const std::string received = plot_faults::read_fifo_while(port, [&] {
+        try {
+            plot(options);
+            ADD_FAILURE() << "plotted";
+        } catch (const Plot_Error& error) {
+            said = error.what();
+            if (GetParam().cancel) {
+                EXPECT_EQ(error.kind(), Plot_Error::Kind::cancelled) << said;
+            } else {
+                ASSERT_EQ(error.kind(), Plot_Error::Kind::host) << said;
+                EXPECT_EQ(error.host().text2,
+                          "The copies file korva.cpy could not be read: 1 of 3 copies sent");
+                delivered = error.host().delivered;
+            }
+        }
+    });
+
+    // The first copy whole, then the cut one, which the decoder finds shorter than its page end says.
+    ASSERT_GT(received.size(), first_copy.size());
+    ASSERT_EQ(received.compare(0, first_copy.size(), std::string(first_copy.begin(), first_copy.end())), 0);
+    const std::string cut = received.substr(first_copy.size());
+    std::string found;
+    try {
+        korva_stream::decode_stream(reinterpret_cast<const std::uint8_t*>(cut.data()), cut.size());
+    } catch (const korva_stream::Stream_Error& error) {
+        found = error.message();
+    }
+    const std::string width = std::to_string(page.width);
+    const std::string page_end =
+        "the page end gives " + width + " x " + std::to_string(height) + " for a page of " + width + " x ";
+    ASSERT_EQ(found.rfind(page_end, 0), 0u) << found;
+    const std::size_t rows = std::stoul(found.substr(page_end.size()));
+    EXPECT_GT(rows, 0u);
+    EXPECT_LT(rows, height);
+
+    const std::string got = port + " got " + std::to_string(received.size()) +
+                            " bytes: 1 whole copy and a cut one (" + with_thousands(rows) + " of " +
+                            with_thousands(height) + " rows)";
+    if (GetParam().cancel) {
+        EXPECT_EQ(said, "the plot was cancelled; " + got);
+    } else {
+        EXPECT_EQ(delivered, got);
+        EXPECT_NE(said.find("\n  target: " + got), std::string::npos) << said;
+    }
+    EXPECT_EQ(last_shown().rfind(
+                  "korva-plot: Print Spool Status (3 Copies): copy 2 of 3 from the copies file: chunks ", 0),
+              0u)
+        << last_shown();
+    EXPECT_EQ(display.str().find("copy 3 of 3"), std::string::npos) << display.str();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cuts, PlotCopiesCut,
+                         testing::Values(Cut_Copy_Case{"Cancelled", true},
+                                         Cut_Copy_Case{"CopiesFileCutShort", false}),
+                         testing::PrintToStringParamName());
 
 // ---------------------------------------------------------------------------------------------
 // Another plot to the same folder meanwhile, in a process of its own

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,6 +15,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "driver_install.h"
@@ -121,6 +123,21 @@ inline Child_End in_child_saying(const std::function<void(const std::function<vo
     end.exited = WIFEXITED(status);
     end.status = end.exited ? WEXITSTATUS(status) : WIFSIGNALED(status) ? WTERMSIG(status) : -1;
     return end;
+}
+
+// Reads a FIFO, standing for a printer's port, while `run` runs; answers what came through.
+inline std::string read_fifo_while(const std::string& fifo, const std::function<void()>& run) {
+    std::string received;
+    std::thread reader([&] {
+        const int fd = open(fifo.c_str(), O_RDONLY);
+        char buffer[4096];
+        ssize_t n;
+        while (fd >= 0 && (n = read(fd, buffer, sizeof buffer)) > 0) received.append(buffer, std::size_t(n));
+        if (fd >= 0) close(fd);
+    });
+    run();
+    reader.join();
+    return received;
 }
 
 // Runs `body` in a child process and answers what it answered.

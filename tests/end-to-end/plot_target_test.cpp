@@ -162,20 +162,7 @@ TEST_F(Fault_Plot, LeftoversOfAKilledPlotAreRemovedByTheNextPlotOfTheTarget) {
 class PlotToFifo : public Fault_Plot {
 protected:
     void SetUp() override { ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0) << std::strerror(errno); }
-    // Reads the FIFO while `run` runs; answers what came through.
-    std::string read_while(const std::function<void()>& run) {
-        std::string received;
-        std::thread reader([&] {
-            const int fd = open(fifo.c_str(), O_RDONLY);
-            char buffer[4096];
-            ssize_t n;
-            while (fd >= 0 && (n = read(fd, buffer, sizeof buffer)) > 0) received.append(buffer, std::size_t(n));
-            if (fd >= 0) close(fd);
-        });
-        run();
-        reader.join();
-        return received;
-    }
+    std::string read_while(const std::function<void()>& run) { return read_fifo_while(fifo, run); }
     const std::string fifo = folder.path("port");
 };
 
@@ -669,7 +656,7 @@ TEST_F(Fault_Plot, PlotToStdoutHoldsTheStreamAlone) {
     Stream_Watch watch;
     watch.feed(reinterpret_cast<const std::uint8_t*>(stream.data()), stream.size());
     EXPECT_TRUE(watch.complete());
-    EXPECT_EQ(watch.jobs_before_last(), 0);
+    EXPECT_EQ(watch.whole_jobs(), 1);
     EXPECT_NE(err.find(", " + std::to_string(stream.size()) + " bytes,"), std::string::npos) << err;
 }
 

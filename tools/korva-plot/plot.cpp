@@ -460,11 +460,7 @@ public:
 std::string what_the_target_got(const Output_Target& target, const Stream_Watch& watch) {
     if (!target.direct()) return target.target() + " is left as it was";
     if (watch.bytes() == 0) return target.target() + " got nothing";
-    const long copies = watch.jobs_ended();
-    std::string got = target.target() + " got " + std::to_string(watch.bytes()) + " bytes: " +
-                      std::to_string(copies) + " whole cop" + (copies == 1 ? "y" : "ies");
-    if (!watch.complete()) got += copies == 0 ? " (a cut job)" : " and a cut one";
-    return got;
+    return target.target() + " got " + std::to_string(watch.bytes()) + " bytes: " + copies_held(watch);
 }
 
 // Whether the job that the stream holds is the whole plot; throws Plot_Error when it is not.
@@ -483,11 +479,12 @@ void check_job(const Output_Target& target, const Drawing& drawing, const Plot_P
         throw Plot_Error(Kind::output, "the drawing " + drawing.name +
                                            " put nothing on the page, so the device sent no plot; no plot file written");
     if (!watch.complete()) {
-        std::string missing = !watch.job_started() ? "no job start"
-                              : watch.broken()     ? "bytes that are no command"
-                              : !watch.page_ended() ? "no page end"
-                              : !watch.job_ended()  ? "no job end"
-                                                    : "a command cut off";
+        std::string missing = !watch.job_started()                ? "no job start"
+                              : watch.broken()                    ? "bytes that are no command"
+                              : !watch.page_ended()               ? "no page end"
+                              : !watch.job_ended()                ? "no job end"
+                              : watch.whole_jobs() < watch.jobs() ? "a copy with fewer rows than its page"
+                                                                  : "a command cut off";
         throw Plot_Error(Kind::output, "the print job did not end well: its stream holds " + missing +
                                            " after " + std::to_string(watch.rows()) + " rows" + left);
     }
@@ -567,7 +564,7 @@ Plot_Result plot(const Plot_Options& given) {
     }
     result.rows_sent = watch.rows();
     // The copies the stream holds, each a whole job.
-    result.copies = static_cast<int>(watch.jobs_before_last()) + 1;
+    result.copies = static_cast<int>(watch.whole_jobs());
     result.output_bytes = watch.bytes();
     if (!options.preview.empty()) {
         progress.start_phase("preview");

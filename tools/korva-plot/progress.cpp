@@ -142,7 +142,7 @@ void Plot_Progress::read_window(HWND window) {
 }
 
 long Plot_Progress::copy_being_sent() const {
-    return m_watch ? std::min<long>(m_watch->jobs_ended() + 1, m_copies) : 1;
+    return m_watch ? std::min<long>(m_watch->whole_jobs() + 1, m_copies) : 1;
 }
 
 void Plot_Progress::show(bool force) {

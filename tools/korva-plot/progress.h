@@ -67,7 +67,8 @@ private:
     void look_at_window();
     void read_window(HWND window);
     void show(bool force);
-    // The copy whose bytes the output channel is writing: the one after the last whole job.
+    // The copy whose bytes the output channel is writing: the one after the last whole job, so a
+    // cut copy stays the copy shown.
     long copy_being_sent() const;
 
     std::ostream* m_display;

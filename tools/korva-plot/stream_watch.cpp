@@ -5,8 +5,18 @@
 #include <command_stream_format.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace korva_plot {
+
+namespace {
+// "34,392".
+std::string with_thousands(std::int64_t number) {
+    std::string digits = std::to_string(number);
+    for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
+    return digits;
+}
+}  // namespace
 
 void Stream_Watch::feed(const std::uint8_t* data, std::size_t count) {
     m_bytes += count;
@@ -24,10 +34,11 @@ void Stream_Watch::feed(const std::uint8_t* data, std::size_t count) {
             if (m_job_ended && kind != korva_stream::job_start) {
                 m_broken = true;
             } else if (kind == korva_stream::job_start) {
-                if (m_job_started && !m_job_ended) m_broken = true;
-                if (m_job_ended) ++m_jobs;
-                m_job_started = true;
-                m_page_ended = m_job_ended = false;
+                if (m_jobs > 0 && !m_job_ended) m_broken = true;
+                ++m_jobs;
+                m_page_ended = m_job_ended = m_last_whole = false;
+                m_job_rows = 0;
+                m_page_height = -1;
                 m_state = State::escape;
             } else if (kind == korva_stream::parameter) {
                 m_state = State::parameter_head;
@@ -44,6 +55,7 @@ void Stream_Watch::feed(const std::uint8_t* data, std::size_t count) {
             if (m_head_bytes < 3) break;
             m_letter = m_head[0];
             m_left = m_head[1] | std::uint64_t(m_head[2]) << 8;
+            m_payload_bytes = 0;
             m_state = State::payload;
             if (m_left == 0) command_done();
             break;
@@ -51,31 +63,66 @@ void Stream_Watch::feed(const std::uint8_t* data, std::size_t count) {
             // The mode and the data's length.
             m_head[m_head_bytes++] = data[i++];
             if (m_head_bytes < 5) break;
-            if (m_jobs == 0) ++m_rows;
             m_left = m_head[1] | std::uint64_t(m_head[2]) << 8 | std::uint64_t(m_head[3]) << 16 |
                      std::uint64_t(m_head[4]) << 24;
-            m_state = m_left == 0 ? State::escape : State::row_data;
+            m_state = State::row_data;
+            if (m_left == 0) row_done();
             break;
         case State::payload:
         case State::row_data: {
             const std::uint64_t skip = std::min<std::uint64_t>(m_left, count - i);
+            if (m_state == State::payload && m_payload_bytes < sizeof m_payload) {
+                const std::size_t kept = std::min<std::size_t>(sizeof m_payload - m_payload_bytes, skip);
+                std::memcpy(m_payload + m_payload_bytes, data + i, kept);
+                m_payload_bytes += kept;
+            }
             i += static_cast<std::size_t>(skip);
             m_left -= skip;
             if (m_left > 0) break;
             if (m_state == State::payload)
                 command_done();
             else
-                m_state = State::escape;
+                row_done();
             break;
         }
         }
     }
 }
 
-void Stream_Watch::command_done() {
-    if (m_letter == korva_stream::cmd_page_end) m_page_ended = true;
-    if (m_letter == korva_stream::cmd_job_end) m_job_ended = true;
+void Stream_Watch::row_done() {
+    ++m_job_rows;
+    if (m_jobs == 1) m_first_rows = m_job_rows;
     m_state = State::escape;
+}
+
+void Stream_Watch::command_done() {
+    if (m_letter == korva_stream::cmd_page_end) {
+        m_page_ended = true;
+        if (m_payload_bytes == sizeof m_payload)
+            m_page_height = m_payload[4] | std::int64_t(m_payload[5]) << 8 |
+                            std::int64_t(m_payload[6]) << 16 | std::int64_t(m_payload[7]) << 24;
+        if (m_jobs == 1) m_first_height = m_page_height;
+    }
+    if (m_letter == korva_stream::cmd_job_end) {
+        m_job_ended = true;
+        // A page end that does not name its height cannot tell a cut.
+        m_last_whole = m_page_ended && (m_page_height < 0 || m_job_rows >= m_page_height);
+        if (m_last_whole) ++m_whole;
+    }
+    m_state = State::escape;
+}
+
+std::string copies_held(const Stream_Watch& watch) {
+    const long whole = watch.whole_jobs();
+    const std::string copies = std::to_string(whole) + " whole cop" + (whole == 1 ? "y" : "ies");
+    if (watch.complete()) return copies;
+    // The rows of a copy that its page end names whole, but that did not all come.
+    std::string rows;
+    if (!watch.last_job_whole() && watch.last_job_rows() < watch.page_height())
+        rows = with_thousands(watch.last_job_rows()) + " of " + with_thousands(watch.page_height()) +
+               (watch.page_height() == 1 ? " row" : " rows");
+    if (whole == 0) return copies + " (a cut job" + (rows.empty() ? "" : ", " + rows) + ")";
+    return copies + " and a cut one" + (rows.empty() ? "" : " (" + rows + ")");
 }
 
 }  // namespace korva_plot

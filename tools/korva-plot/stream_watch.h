@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace korva_plot {
 
@@ -14,39 +15,59 @@ public:
     void feed(const std::uint8_t* data, std::size_t count);
 
     std::uint64_t bytes() const noexcept { return m_bytes; }
-    bool job_started() const noexcept { return m_job_started; }
+    bool job_started() const noexcept { return m_jobs > 0; }
+    // The jobs started: one per copy.
+    long jobs() const noexcept { return m_jobs; }
     // The raster rows of the first job (copy).
-    long rows() const noexcept { return m_rows; }
-    // The jobs that ended before the last one started: one per further copy.
-    long jobs_before_last() const noexcept { return m_jobs; }
-    // The jobs whose job end has come.
-    long jobs_ended() const noexcept { return m_jobs + (m_job_ended ? 1 : 0); }
+    long rows() const noexcept { return m_first_rows; }
+    // The jobs (copies) that ended with every row that their page end names. A copy cut by a cancel
+    // or a failed read still ends with a page end and a job end, those of the first copy, which
+    // name the whole page: its missing rows tell it.
+    long whole_jobs() const noexcept { return m_whole; }
+    // Whether the last job started is whole.
+    bool last_job_whole() const noexcept { return m_last_whole; }
+    // The rows of the last job started, whole ones only.
+    long last_job_rows() const noexcept { return m_job_rows; }
+    // The height of the last job's page: what its page end names, or before that the first job's
+    // (every copy is the same job); -1 when the stream has named none.
+    std::int64_t page_height() const noexcept {
+        return m_page_ended ? m_page_height : m_jobs > 1 ? m_first_height : -1;
+    }
     bool page_ended() const noexcept { return m_page_ended; }
     bool job_ended() const noexcept { return m_job_ended; }
     // Bytes that are not commands, a job started inside another, or anything but the next job
     // after a job end.
     bool broken() const noexcept { return m_broken; }
-    // Whole jobs (one per copy): the last started, its page ended and the job ended, nothing
-    // broken, nothing cut off.
+    // Whole jobs (one per copy) and nothing else: nothing broken, nothing cut off.
     bool complete() const noexcept {
-        return m_job_started && m_page_ended && m_job_ended && !m_broken && m_state == State::escape;
+        return m_jobs > 0 && m_whole == m_jobs && !m_broken && m_state == State::escape;
     }
 
 private:
     enum class State { escape, command, parameter_head, payload, row_head, row_data };
 
     void command_done();
+    void row_done();
 
     State m_state = State::escape;
     std::uint8_t m_head[5] = {};
     std::size_t m_head_bytes = 0;
     std::uint8_t m_letter = 0;
     std::uint64_t m_left = 0;  // payload or row data still to come
+    // The start of a payload: the page end's width and height.
+    std::uint8_t m_payload[8] = {};
+    std::size_t m_payload_bytes = 0;
 
     std::uint64_t m_bytes = 0;
-    bool m_job_started = false, m_page_ended = false, m_job_ended = false, m_broken = false;
-    long m_rows = 0;
-    long m_jobs = 0;
+    bool m_page_ended = false, m_job_ended = false, m_broken = false;
+    long m_jobs = 0, m_whole = 0;
+    bool m_last_whole = false;
+    long m_job_rows = 0, m_first_rows = 0;
+    std::int64_t m_page_height = -1, m_first_height = -1;
 };
+
+// What the stream holds in copies: "2 whole copies", "1 whole copy and a cut one (3,516 of
+// 34,392 rows)", "0 whole copies (a cut job)".
+std::string copies_held(const Stream_Watch& watch);
 
 }  // namespace korva_plot
