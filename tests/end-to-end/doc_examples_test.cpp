@@ -178,6 +178,15 @@ void expect_items(const Example_Folder& folder, const std::string& config,
                                                       << read_file(folder.path(config));
 }
 
+// How many pixels of the plot's page the predicate holds for (red, green, blue).
+std::size_t pixels_where(const std::string& plot, const std::function<bool(int, int, int)>& which) {
+    korva_stream::Page_Rows rows = korva_stream::Page_Rows::from_file(plot);
+    std::size_t count = 0;
+    while (const std::uint8_t* row = rows.next())
+        for (std::uint32_t x = 0; x < rows.width() * 3; x += 3) count += which(row[x], row[x + 1], row[x + 2]);
+    return count;
+}
+
 bool is_png(const std::string& file) { return read_file(file).rfind("\x89PNG\r\n\x1a\n", 0) == 0; }
 
 // What one command of the examples does; `names` is a part of its line that tells it apart.
@@ -187,6 +196,13 @@ struct Example_Check {
 };
 
 const long red_item = static_cast<long>(*basic_colors[1].item_value);
+
+// The colour picker's colour 200 (red in the lowest byte), which the script example converts red into.
+bool is_converted(int red, int green, int blue) {
+    const Color_Value color = index_colors[200];
+    return red == static_cast<int>(color & 0xFF) && green == static_cast<int>((color >> 8) & 0xFF) &&
+           blue == static_cast<int>((color >> 16) & 0xFF);
+}
 
 const std::vector<Example_Check> readme_checks = {
     {"--preview out/chart.png samples/test-chart.kpd",
@@ -265,6 +281,20 @@ const std::vector<Example_Check> configuration_checks = {
      }},
     {"plot --config a1.cfg --paper A4_Sheet --output a4.prn drawing.kpd",
      [](const Example_Folder& f) { expect_job_of(f, "a1.cfg", "a4.prn"); }},
+    // The drawing's red square, with the substitution row of the script example.
+    {"--item RASTER_RGB_Back_Color=0xFFFFFF --output grey.prn",
+     [](const Example_Folder& f) {
+         const std::string plot = f.path("grey.prn");
+         EXPECT_GT(pixels_where(plot, is_converted), 0u);
+         EXPECT_EQ(pixels_where(plot, [](int r, int g, int b) { return !is_converted(r, g, b) && (r != g || g != b); }),
+                   0u);
+     }},
+    {"--mode rgb --output rgb.prn",
+     [](const Example_Folder& f) {
+         const std::string plot = f.path("rgb.prn");
+         EXPECT_GT(pixels_where(plot, [](int r, int g, int b) { return r == 255 && g == 0 && b == 0; }), 0u);
+         EXPECT_EQ(pixels_where(plot, is_converted), 0u);
+     }},
 };
 
 // ---- Running them ----
