@@ -215,6 +215,77 @@ TEST_F(ConfigureInstalled, OkSaysWhatItChangedOrThatItChangedNothing) {
     EXPECT_NE(out.str().find(no_change), std::string::npos) << out.str();
 }
 
+// ---- Items OK took from the driver's definitions file ----
+
+// The default definitions with the eight values of one block replaced: the block of cartridge
+// option `block` of paper `paper` at `dpi`.
+std::string definitions_with_block(std::string text, const std::string& paper, const std::string& dpi, int block,
+                                   const std::string& values) {
+    const std::string name = "blackink" + std::to_string(block);
+    const std::size_t at = text.find("<" + name + ">", text.find("<" + dpi + ">", text.find("<" + paper + ">")));
+    const std::size_t open = text.find('>', at) + 1, close = text.find("</" + name + ">", open);
+    return text.replace(open, close - open, values);
+}
+
+std::string block_values(int gamma, int bothway, int inkdensity, int feedoffset) {
+    return "<gamma>" + std::to_string(gamma) + "</gamma><bothway>" + std::to_string(bothway) +
+           "</bothway><inkdensity>" + std::to_string(inkdensity) + "</inkdensity><delaytime>0</delaytime><feedoffset>" +
+           std::to_string(feedoffset) + "</feedoffset><vacuum>0</vacuum><adjustmode>0</adjustmode><paperthick>1"
+           "</paperthick>";
+}
+
+struct Origin_Case {
+    const char* name;
+    const char* dpi;
+    std::vector<std::string> actions;
+    std::vector<std::string> from_file;  // "NAME=VALUE (was OLD)" lines marked as the file's
+    std::vector<std::string> by_user;    // and lines the script's actions set, not marked
+};
+
+void PrintTo(const Origin_Case& c, std::ostream* os) { *os << c.name; }
+
+class ConfigureItemOrigin : public ConfigureInstalled, public testing::WithParamInterface<Origin_Case> {};
+
+// A new configuration holds every item at the catalog's default (0, the paper thickness 1); the
+// driver's file has presets of its own for bond (paper 0, option 0) and Polymer (paper 4, whose
+// only option is 2), which the dialog loads where the user set no value.
+TEST_P(ConfigureItemOrigin, TranscriptMarksWhatOkTookFromTheDefinitionsFileAndNotWhatTheUserSet) {
+    const Origin_Case& c = GetParam();
+    std::string definitions = read_file(KORVA_SOURCE_DIR "/tests/ui/golden/default_definitions.txt");
+    definitions = definitions_with_block(definitions, "bond", "dpi720", 0, block_values(2, 0, 0, -23));
+    definitions = definitions_with_block(definitions, "Polymer", "dpi360", 2, block_values(0, 0, 0, 9));
+    definitions = definitions_with_block(definitions, "Polymer", "dpi720", 2, block_values(1, 0, 11, 0));
+    driver.write_file("korva4410.px_", definitions);
+
+    std::vector<std::string> args = {"--paper", "A4_Sheet", "--dpi", c.dpi};
+    const std::vector<std::string> script = script_of(c.actions);
+    args.insert(args.end(), script.begin(), script.end());
+    ASSERT_EQ(run_installed(args), exit_ok) << err.str();
+    const std::string mark = " (from korva4410.px_)";
+    for (const std::string& line : c.from_file)
+        EXPECT_NE(out.str().find("  item " + line + mark + "\n"), std::string::npos) << line << " in:\n" << out.str();
+    for (const std::string& line : c.by_user)
+        EXPECT_NE(out.str().find("  item " + line + "\n"), std::string::npos) << line << " in:\n" << out.str();
+    EXPECT_EQ(count(mark), c.from_file.size()) << out.str();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ConfigureItemOrigin,
+    testing::Values(
+        // OK sets the other resolution's items from the file.
+        Origin_Case{"OtherResolutionAtOk", "360", {"click 1032", "type 1035 -12", "ok", "ok"},
+                    {"GammaMode_720=2 (was 0)", "FeedOffset_720=-23 (was 0)"}, {"FeedOffset_360=-12 (was 0)"}},
+        // A paper type loads its presets at the dialog's resolution, and its cartridge rule
+        // changes the option: neither is the user's, but only the presets come from the file.
+        // Gamma, chosen after, is the user's.
+        Origin_Case{"PresetsOfAnotherPaperType", "720", {"choose 1002 #4", "choose 1012 #2", "ok"},
+                    {"InkDensity_720=11 (was 0)", "FeedOffset_360=9 (was 0)"},
+                    {"PaperKindMode=4 (was 0)", "CartrigeOpt=2 (was 0)", "GammaMode_720=2 (was 0)"}},
+        // Gamma chosen first and then loaded from the file with the paper type stays the user's.
+        Origin_Case{"UserActionBeforeTheFilesValue", "720", {"choose 1012 #2", "choose 1002 #4", "ok"},
+                    {"InkDensity_720=11 (was 0)", "FeedOffset_360=9 (was 0)"}, {"GammaMode_720=1 (was 0)"}}),
+    [](const testing::TestParamInfo<Origin_Case>& info) { return std::string(info.param.name); });
+
 // The user's only change is to a control whose item the configuration does not hold: OK says it
 // saved no change.
 TEST_F(ConfigureWithoutItem, OkAfterAChangeItCannotKeepSaysItChangedNothing) {

@@ -145,26 +145,27 @@ std::optional<long> item(const korva_plot::Plot_Configuration& configuration, co
     return std::nullopt;
 }
 
-// The plot's job carries the configuration's values at 360 dpi, as the device maps them.
+// The plot's job carries the configuration's values at its resolution, as the device maps them.
 void expect_job_of(const Example_Folder& folder, const std::string& config, const std::string& plot) {
     const korva_plot::Plot_Configuration saved = folder.configuration(config);
-    ASSERT_EQ(saved.dpi, 360);
+    const Resolution_Items& at = saved.dpi == 360 ? items_360 : items_720;
     const korva_stream::Job_Values values = korva_stream::Page_Rows::from_file(folder.path(plot)).values();
+    EXPECT_EQ(values.media.resolution_x, saved.dpi);
     const auto value = [&](const wchar_t* name) {
         const std::optional<long> held = item(saved, name);
         EXPECT_TRUE(held) << config << " holds no item " << test_support::narrow(name);
         return static_cast<int>(held.value_or(-1));
     };
-    const Print_Mode& mode = color_print_modes[print_mode_index(360, value(item_paper_kind), value(item_cartridge))];
+    const Print_Mode& mode = color_print_modes[print_mode_index(saved.dpi, value(item_paper_kind), value(item_cartridge))];
     EXPECT_EQ(values.media.media_code, mode.words[0]);
     for (int i = 0; i < 15; ++i) EXPECT_EQ(values.mode.record[i], mode.words[i + 1]) << "mode word " << i + 1;
-    EXPECT_EQ(values.settings.feed_offset, value(items_360.feed_offset));
-    EXPECT_EQ(values.settings.path_delay, value(items_360.path_delay));
-    EXPECT_EQ(values.settings.paper_thick, value(items_360.paper_thick));
-    EXPECT_EQ(values.settings.suction, suction_codes[value(items_360.vacuum)]);
-    EXPECT_EQ(values.settings.cut_method, cut_methods[value(items_360.cut_adjust)].value);
-    EXPECT_EQ(values.settings.density_factor, (value(items_360.ink_density) + 100) * 1024 / 100);
-    EXPECT_EQ(values.page.gamma, gamma_modes[value(items_360.gamma)].value);
+    EXPECT_EQ(values.settings.feed_offset, value(at.feed_offset));
+    EXPECT_EQ(values.settings.path_delay, value(at.path_delay));
+    EXPECT_EQ(values.settings.paper_thick, value(at.paper_thick));
+    EXPECT_EQ(values.settings.suction, suction_codes[value(at.vacuum)]);
+    EXPECT_EQ(values.settings.cut_method, cut_methods[value(at.cut_adjust)].value);
+    EXPECT_EQ(values.settings.density_factor, (value(at.ink_density) + 100) * 1024 / 100);
+    EXPECT_EQ(values.page.gamma, gamma_modes[value(at.gamma)].value);
     EXPECT_EQ(values.page.color_correction, color_correct_modes[value(item_color_correct)].value);
 }
 
@@ -177,6 +178,15 @@ void expect_items(const Example_Folder& folder, const std::string& config,
                                                       << read_file(folder.path(config));
 }
 
+// How many pixels of the plot's page the predicate holds for (red, green, blue).
+std::size_t pixels_where(const std::string& plot, const std::function<bool(int, int, int)>& which) {
+    korva_stream::Page_Rows rows = korva_stream::Page_Rows::from_file(plot);
+    std::size_t count = 0;
+    while (const std::uint8_t* row = rows.next())
+        for (std::uint32_t x = 0; x < rows.width() * 3; x += 3) count += which(row[x], row[x + 1], row[x + 2]);
+    return count;
+}
+
 bool is_png(const std::string& file) { return read_file(file).rfind("\x89PNG\r\n\x1a\n", 0) == 0; }
 
 // What one command of the examples does; `names` is a part of its line that tells it apart.
@@ -186,6 +196,13 @@ struct Example_Check {
 };
 
 const long red_item = static_cast<long>(*basic_colors[1].item_value);
+
+// The colour picker's colour 200 (red in the lowest byte), which the script example converts red into.
+bool is_converted(int red, int green, int blue) {
+    const Color_Value color = index_colors[200];
+    return red == static_cast<int>(color & 0xFF) && green == static_cast<int>((color >> 8) & 0xFF) &&
+           blue == static_cast<int>((color >> 16) & 0xFF);
+}
 
 const std::vector<Example_Check> readme_checks = {
     {"--preview out/chart.png samples/test-chart.kpd",
@@ -251,7 +268,33 @@ const std::vector<Example_Check> configuration_checks = {
                       {{item_paper_kind, 3}, {item_cartridge, 1}, {items_360.feed_offset, -12}, {items_360.vacuum, 3}});
      }},
     {"plot --config a1.cfg --output a1.prn drawing.kpd",
-     [](const Example_Folder& f) { expect_job_of(f, "a1.cfg", "a1.prn"); }},
+     [](const Example_Folder& f) {
+         ASSERT_EQ(f.configuration("a1.cfg").dpi, 360);
+         expect_job_of(f, "a1.cfg", "a1.prn");
+     }},
+    // The 720 dpi values set; the 360 dpi ones come back from the definitions file as the OK
+    // before stored them.
+    {"--dpi 720 --do 'click 1032' --do 'type 1035 -8'",
+     [](const Example_Folder& f) {
+         EXPECT_EQ(f.configuration("a1.cfg").dpi, 720);
+         expect_items(f, "a1.cfg", {{items_720.feed_offset, -8}, {items_360.feed_offset, -12}, {items_360.vacuum, 3}});
+     }},
+    {"plot --config a1.cfg --paper A4_Sheet --output a4.prn drawing.kpd",
+     [](const Example_Folder& f) { expect_job_of(f, "a1.cfg", "a4.prn"); }},
+    // The drawing's red square, with the substitution row of the script example.
+    {"--item RASTER_RGB_Back_Color=0xFFFFFF --output grey.prn",
+     [](const Example_Folder& f) {
+         const std::string plot = f.path("grey.prn");
+         EXPECT_GT(pixels_where(plot, is_converted), 0u);
+         EXPECT_EQ(pixels_where(plot, [](int r, int g, int b) { return !is_converted(r, g, b) && (r != g || g != b); }),
+                   0u);
+     }},
+    {"--mode rgb --output rgb.prn",
+     [](const Example_Folder& f) {
+         const std::string plot = f.path("rgb.prn");
+         EXPECT_GT(pixels_where(plot, [](int r, int g, int b) { return r == 255 && g == 0 && b == 0; }), 0u);
+         EXPECT_EQ(pixels_where(plot, is_converted), 0u);
+     }},
 };
 
 // ---- Running them ----

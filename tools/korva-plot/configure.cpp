@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <map>
+#include <set>
 
 #include "configuration_save.h"
 #include "dialog_items.h"
@@ -99,6 +100,7 @@ struct Script_Player {
     bool ran = false;
     std::string failed;                 // the script's action that the user could not do, and why
     std::vector<std::string> captions;  // the dialogs open, the first one outermost
+    std::set<std::string> touched;      // the items whose controls an action worked on
 
     void play(scripted_user::dialog& user) {
         ran = true;
@@ -121,6 +123,7 @@ struct Script_Player {
                          "\": " + reason + nesting();
                 break;
             }
+            touched.insert(items.begin(), items.end());
             for (const std::string& item : items)
                 if (!held.count(item))
                     out << "warning: " << control << " sets the item " << item
@@ -200,6 +203,13 @@ std::string definitions_file_of(const Plot_Options& plot) {
     return (fs::path(driver).parent_path() / "korva4410.px_").string();
 }
 
+// An item that changed while no action worked on its control took its value from the driver's
+// definitions file: the other resolution's items at OK, or the presets that a change of paper
+// type or cartridge option, or an Import, loaded for the dialog's resolution.
+std::string origin_of_change(const std::string& item, const std::set<std::string>& touched) {
+    return !touched.count(item) && held_in_definitions_file(item) ? " (from korva4410.px_)" : "";
+}
+
 Item_Values values_of(const std::vector<Custom_Item>& items) {
     Item_Values values;
     for (const Custom_Item& item : items) values[item.name] = item.value;
@@ -234,6 +244,7 @@ Configure_Ending configure(const Configure_Options& options, std::ostream& out) 
 
     Configure_Ending ending = Configure_Ending::cancelled;
     Item_Values before;
+    std::set<std::string> touched;
     std::vector<Custom_Item> items;
     std::string failed;                  // the action the user could not do, or one after the dialog ended
     std::string failed_note;             // what the failure left
@@ -268,6 +279,7 @@ Configure_Ending configure(const Configure_Options& options, std::ostream& out) 
                 failed = action.where + ": the dialog has ended before '" + action.source + "' (reopen opens it again)";
                 failed_note = " (";
             }
+            touched.insert(player.touched.begin(), player.touched.end());
             if (configured) ending = Configure_Ending::ok;
         }
         DestroyWindow(host);
@@ -297,7 +309,7 @@ Configure_Ending configure(const Configure_Options& options, std::ostream& out) 
         out << "  item " << item.name << '=' << item.value;
         const auto was = before.find(item.name);
         if (was != before.end() && was->second != item.value) {
-            out << " (was " << was->second << ')';
+            out << " (was " << was->second << ')' << origin_of_change(item.name, touched);
             changed = true;
         }
         out << '\n';

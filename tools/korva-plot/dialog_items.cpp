@@ -68,4 +68,12 @@ std::vector<std::string> items_of_control(const std::wstring& dialog_caption, in
     return items;
 }
 
+bool held_in_definitions_file(const std::string& item) {
+    for (const Resolution_Items* items : {&items_360, &items_720})
+        for (const wchar_t* name : {items->gamma, items->both_side, items->cut_adjust, items->feed_offset,
+                                    items->ink_density, items->path_delay, items->paper_thick, items->vacuum})
+            if (item == narrow(name)) return true;
+    return false;
+}
+
 }  // namespace korva_plot

@@ -12,4 +12,10 @@ namespace korva_plot {
 // sets no item or a dialog that is not the driver's.
 std::vector<std::string> items_of_control(const std::wstring& dialog_caption, int id, int dpi);
 
+// Whether the item is one of the per-resolution values that the driver's definitions file holds
+// for each paper type, resolution and cartridge option: the dialog loads such an item from the
+// file when the paper type or cartridge option changes or a file is imported, and OK sets the
+// other resolution's from it.
+bool held_in_definitions_file(const std::string& item);
+
 }  // namespace korva_plot
