@@ -35,6 +35,15 @@ std::int64_t file_size(HANDLE file) {
     return static_cast<std::int64_t>(static_cast<std::uint64_t>(high) << 32 | low);
 }
 
+// Which file a handle is open on, when it is a file on a disk: a device or a pipe would take the
+// stream (or give one) at its own pace, and could keep the plot waiting for ever.
+bool disk_file_identity(HANDLE file, Spool_File_Identity& identity) {
+    BY_HANDLE_FILE_INFORMATION information;
+    if (GetFileType(file) != FILE_TYPE_DISK || !GetFileInformationByHandle(file, &information)) return false;
+    identity = {information.dwVolumeSerialNumber, information.nFileIndexHigh, information.nFileIndexLow};
+    return true;
+}
+
 void send(const std::uint8_t* buffer, DWORD size) {
     if (device_state::current_driver) device_state::current_driver->write_to_plotter(buffer, size);
 }
@@ -75,6 +84,7 @@ void Copies_Spool::set_up(const Plot_File_Parts& parts, std::int32_t& copies, st
     m_path = spool_path_of(parts);
     m_copies_wanted = copies;
     m_cancelled = false;
+    m_identity = Spool_File_Identity();
     if (copies < 2) return;
     if (!parts.name.empty()) {
         copies = 1;
@@ -85,6 +95,11 @@ void Copies_Spool::set_up(const Plot_File_Parts& parts, std::int32_t& copies, st
     // one while it is written, and its copies would go out as this job's.
     HANDLE file = CreateFileW(m_path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
+    // The copies are read back from this very file: a spool that cannot tell it again is none.
+    if (file != INVALID_HANDLE_VALUE && !disk_file_identity(file, m_identity)) {
+        CloseHandle(file);
+        file = INVALID_HANDLE_VALUE;
+    }
     if (file == INVALID_HANDLE_VALUE) {
         spool_failed(Spool_Failure::create);
         copies = 1;
@@ -166,8 +181,11 @@ std::int32_t Copies_Spool::replay(RASTER_Driver& device, std::int32_t copies, Sp
         window.end();
         return sent;
     }
-    // A file of another length is not the stream that was spooled.
-    if (file_size(file) != device_state::spooled_total + ending_size ||
+    // Only the file that was spooled serves the copies: another one renamed into its place meanwhile,
+    // whatever its length, or this one cut or grown, holds another stream.
+    Spool_File_Identity reopened;
+    if (!disk_file_identity(file, reopened) || !(reopened == m_identity) ||
+        file_size(file) != device_state::spooled_total + ending_size ||
         !seek(file, device_state::spooled_total) || !read_chunk(file, ending, ending_size)) {
         spool_failed(Spool_Failure::read);
         CloseHandle(file);

@@ -28,6 +28,14 @@ std::wstring spool_path_of(const Plot_File_Parts& parts);
 // copies went out (a format with the copies sent and the copies wanted).
 const wchar_t* spool_failure_text(device_state::Spool_Failure failure);
 
+// A file as the system names it on this machine: two handles with the same are open on one file.
+struct Spool_File_Identity {
+    DWORD volume = 0, index_high = 0, index_low = 0;
+    bool operator==(const Spool_File_Identity& other) const noexcept {
+        return volume == other.volume && index_high == other.index_high && index_low == other.index_low;
+    }
+};
+
 // The spool of one job. It keeps the process-wide spool state; what it holds it gives back by
 // the named steps, each at most once, and at the latest when it goes.
 class Copies_Spool {
@@ -41,15 +49,17 @@ public:
     Copies_Spool& operator=(const Copies_Spool&) = delete;
 
     // With two or more copies and a plot-file name without a file name, creates the spool file
-    // and the chunk list. With a file name the job makes one copy. When the spool cannot be had,
-    // the job makes one copy too and the failure is kept for the end.
+    // and the chunk list. With a file name the job makes one copy. When the spool cannot be had
+    // (a device or a pipe in the file's place is none), the job makes one copy too and the failure
+    // is kept for the end.
     void set_up(const Plot_File_Parts& parts, std::int32_t& copies, std::int32_t raster_height);
     void close_file();
     void free_chunk_list();
 
     // Sends copies 2 to `copies` from the spool file through the device that drew last, with the
     // window's steps; a cancel or a failed read ends the copy being sent with the job's last chunk
-    // and sends no more. Answers the copies that went out whole, the first included.
+    // and sends no more; another file found in the spool file's place is a failed read. Answers the
+    // copies that went out whole, the first included.
     std::int32_t replay(RASTER_Driver& device, std::int32_t copies, Spool_Progress& window);
 
     std::int32_t copies_wanted() const noexcept { return m_copies_wanted; }
@@ -57,6 +67,7 @@ public:
 
 private:
     std::wstring m_path;
+    Spool_File_Identity m_identity;  // of the file created, which alone serves the copies
     Host_Buffer<std::uint32_t> m_chunk_sizes;
     std::int32_t m_copies_wanted = 1;
     bool m_cancelled = false;

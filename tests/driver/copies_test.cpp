@@ -6,6 +6,8 @@
 #include <command_stream.h>
 #include <win32_test.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -492,8 +494,12 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         Failure_Case{"Create", device_state::Spool_Failure::create,
                      [](Copies& t) { fs::create_directory(t.spool_path()); }},
+        // The spool's write of the band of rows 0 and 1 stores half of it; the output channel's
+        // write of the band comes first.
         Failure_Case{"Write", device_state::Spool_Failure::write,
-                     [](Copies& t) { fs::create_symlink("/dev/full", t.spool_path()); }},
+                     [](Copies& t) {
+                         t.act_at_query(2, [] { win32_test::fail_file_write(2, win32_test::write_fault::short_write); });
+                     }},
         // The file goes while the job's last row is sent.
         Failure_Case{"Reopen", device_state::Spool_Failure::reopen,
                      [](Copies& t) {
@@ -519,6 +525,111 @@ INSTANTIATE_TEST_SUITE_P(
         // The replay buffer its third, after the band buffer.
         Failure_Case{"NoReplayBuffer", device_state::Spool_Failure::memory,
                      [](Copies&) { mx_test::fail_allocation(3); }}),
+    testing::PrintToStringParamName());
+
+// ---------------------------------------------------------------------------------------------
+// Only the file that was spooled serves the copies
+// ---------------------------------------------------------------------------------------------
+
+// Another file renamed into the spool file's place, of the very length that was spooled: a plot
+// alone first tells that length, and the same plot again finds that file in its place.
+TEST_F(Copies, OtherFileOfTheSameLengthInItsPlaceIsAFailedReadAndNoByteOfItGoesOut) {
+    prepare(5, Plot_File::folder);
+    begin(3);
+    device->end_picture();
+    const std::uintmax_t spooled = fs::file_size(spool_path());
+    ASSERT_EQ(fs::file_size(install.path("port.prn")), 3 * spooled);
+
+    begin(3);
+    act_at_query(5, [this, spooled] { replace_spool(std::string(spooled, 'x')); });
+    EXPECT_EQ(end_picture_error(), spool_error_detail(device_state::Spool_Failure::read, 1, 3));
+    // The first copy alone, which the spooled file holds; nothing of the other file.
+    EXPECT_EQ(port(), file_bytes(install.path("korva.old")));
+    EXPECT_EQ(fs::file_size(spool_path()), spooled);
+    expect_spool_and_window_gone();
+}
+
+// The file is known by what it is, not by its name: moved away and back, it is the same file.
+TEST_F(Copies, SpooledFileMovedAwayAndBackServesTheCopies) {
+    prepare(5, Plot_File::folder);
+    begin(3);
+    act_at_query(5, [this] {
+        fs::rename(spool_path(), install.path("korva.old"));
+        fs::rename(install.path("korva.old"), spool_path());
+    });
+    EXPECT_EQ(end_picture_error(), L"");
+    const std::vector<std::uint8_t> spool = file_bytes(spool_path()), out = port();
+    ASSERT_EQ(out.size(), 3 * spool.size());
+    for (std::size_t k = 0; k < 3; ++k)
+        EXPECT_TRUE(std::equal(spool.begin(), spool.end(), out.begin() + k * spool.size())) << "copy " << k + 1;
+}
+
+// A FIFO or a device in the spool file's place, there before the job or put there while its rows
+// are sent, is refused before the spool writes into it or reads from it: the plot never waits on
+// it, and the FIFO keeps what it held.
+struct Not_A_File_Case {
+    const char* name;
+    bool fifo;           // else a device
+    bool during_rows;    // put in place of the spooled file while the job's last row is sent
+    device_state::Spool_Failure failure;
+};
+
+void PrintTo(const Not_A_File_Case& c, std::ostream* out) { *out << c.name; }
+
+class CopiesNotAFile : public Copies, public testing::WithParamInterface<Not_A_File_Case> {
+public:
+    void TearDown() override {
+        if (fifo >= 0) close(fifo);
+        Copies::TearDown();
+    }
+    int fifo = -1;
+};
+
+TEST_P(CopiesNotAFile, IsRefusedBeforeAByteGoesInOrComesOut) {
+    const Not_A_File_Case& c = GetParam();
+    prepare(5, Plot_File::folder);
+    begin(3);
+    // Both ends held: no open of it waits, and a read from it would wait for ever without what it
+    // holds.
+    const std::string held = "what the FIFO held";
+    auto put_in_place = [&] {
+        if (!c.fifo) {
+            fs::create_symlink(c.during_rows ? "/dev/zero" : "/dev/full", spool_path());
+            return;
+        }
+        ASSERT_EQ(mkfifo(spool_path().c_str(), 0600), 0);
+        fifo = open(spool_path().c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(fifo, 0);
+        ASSERT_EQ(write(fifo, held.data(), held.size()), static_cast<ssize_t>(held.size()));
+    };
+    if (c.during_rows)
+        act_at_query(5, [&] {
+            fs::rename(spool_path(), install.path("korva.old"));
+            put_in_place();
+        });
+    else
+        put_in_place();
+    EXPECT_EQ(end_picture_error(), spool_error_detail(c.failure, 1, 3));
+    const std::vector<std::uint8_t> out = port();
+    EXPECT_EQ(korva_stream::decode_stream_jobs(out.data(), out.size()).size(), 1u);
+    if (c.during_rows) {
+        EXPECT_EQ(out, file_bytes(install.path("korva.old")));
+    }
+    if (c.fifo) {
+        char buffer[4096];
+        const ssize_t n = read(fifo, buffer, sizeof buffer);
+        EXPECT_EQ(std::string(buffer, n > 0 ? std::size_t(n) : 0), held);
+    }
+    expect_spool_and_window_gone();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CopiesNotAFile,
+    testing::Values(Not_A_File_Case{"FifoBeforeTheJob", true, false, device_state::Spool_Failure::create},
+                    // A write into it fails: the failure would be the write's.
+                    Not_A_File_Case{"DeviceBeforeTheJob", false, false, device_state::Spool_Failure::create},
+                    Not_A_File_Case{"FifoDuringTheRows", true, true, device_state::Spool_Failure::read},
+                    Not_A_File_Case{"DeviceDuringTheRows", false, true, device_state::Spool_Failure::read}),
     testing::PrintToStringParamName());
 
 TEST_F(Copies, FailureThatLeavesTheFileTellsNothingOfCopiesItCouldNotSend) {

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <command_stream.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <windows.h>
 
 #include <cerrno>
@@ -258,20 +260,16 @@ TEST_F(PlotCopies, CopiesFileLostMidwaySaysWhatThePortGot) {
             }
             return false;
         };
-        try {
-            plot(options);
-            ADD_FAILURE() << "plotted";
-        } catch (const Plot_Error& error) {
-            ASSERT_EQ(error.kind(), Plot_Error::Kind::host) << error.what();
-            const std::string sent = "1 of 3 copies sent";
-            EXPECT_EQ(error.host().text2.substr(error.host().text2.size() - sent.size()), sent) << error.what();
-            const std::string got = device ? "/dev/null got " : output + " is left as it was";
-            EXPECT_EQ(error.host().delivered.rfind(got, 0), 0u) << error.what();
-            if (device) {
-                EXPECT_EQ(error.host().delivered.substr(error.host().delivered.find(':')), ": 1 whole copy");
-            }
-            EXPECT_NE(std::string(error.what()).find("\n  target: " + got), std::string::npos) << error.what();
+        const Plot_Error error = plot_faults::failed_plot(options);
+        ASSERT_EQ(error.kind(), Plot_Error::Kind::host) << error.what();
+        const std::string sent = "1 of 3 copies sent";
+        EXPECT_EQ(error.host().text2.substr(error.host().text2.size() - sent.size()), sent) << error.what();
+        const std::string got = device ? "/dev/null got " : output + " is left as it was";
+        EXPECT_EQ(error.host().delivered.rfind(got, 0), 0u) << error.what();
+        if (device) {
+            EXPECT_EQ(error.host().delivered.substr(error.host().delivered.find(':')), ": 1 whole copy");
         }
+        EXPECT_NE(std::string(error.what()).find("\n  target: " + got), std::string::npos) << error.what();
         if (!device) {
             EXPECT_EQ(read_text_of(output), "an earlier plot");
         }
@@ -389,6 +387,38 @@ INSTANTIATE_TEST_SUITE_P(Cuts, PlotCopiesCut,
                          testing::Values(Cut_Copy_Case{"Cancelled", true},
                                          Cut_Copy_Case{"CopiesFileCutShort", false}),
                          testing::PrintToStringParamName());
+
+// korva-plot refuses a FIFO or a device named korva.cpy before it draws; one that appears after
+// that check is refused by the driver: the plot sends one copy and fails at once, and the FIFO
+// gets nothing of the stream.
+TEST_F(PlotCopies, FifoOrDeviceThatAppearsAfterTheCheckIsRefusedWithoutWaiting) {
+    for (const bool fifo : {true, false}) {
+        Plot_Options options = small_plot(3);
+        options.plot_file = folder.dir() + "/";
+        int reader = -1;
+        options.user_cancels = [&] {
+            if (!fs::exists(fs::symlink_status(spool))) {
+                if (fifo) {
+                    EXPECT_EQ(mkfifo(spool.c_str(), 0600), 0);
+                    reader = open(spool.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+                } else {
+                    fs::create_symlink("/dev/full", spool);
+                }
+            }
+            return false;
+        };
+        const Plot_Error error = plot_faults::failed_plot(options);
+        ASSERT_EQ(error.kind(), Plot_Error::Kind::host) << error.what();
+        EXPECT_EQ(error.host().text2, "The copies file korva.cpy could not be created: 1 of 3 copies sent");
+        if (fifo) {
+            ASSERT_GE(reader, 0);
+            char buffer[64];
+            EXPECT_EQ(read(reader, buffer, sizeof buffer), 0) << "the FIFO got bytes";
+            close(reader);
+        }
+        fs::remove(spool);
+    }
+}
 
 // ---------------------------------------------------------------------------------------------
 // Another plot to the same folder meanwhile, in a process of its own

@@ -145,6 +145,17 @@ inline Child_End in_child(const std::function<std::string()>& body) {
     return in_child_saying([&](const std::function<void(const std::string&)>& say) { say(body()); });
 }
 
+// Runs a plot that must fail, and answers its error.
+inline korva_plot::Plot_Error failed_plot(const korva_plot::Plot_Options& options) {
+    try {
+        korva_plot::plot(options);
+    } catch (const korva_plot::Plot_Error& error) {
+        return error;
+    }
+    ADD_FAILURE() << "the plot succeeded";
+    return korva_plot::Plot_Error(korva_plot::Plot_Error::Kind::setup, "");
+}
+
 class Fault_Plot : public testing::Test {
 protected:
     std::string write_drawing(const std::string& text, const std::string& name = "drawing.kpd") {
@@ -162,16 +173,7 @@ protected:
         options.area = korva_plot::Area_mm{0, tiny_width_mm, 0, tiny_height_mm};
         return options;
     }
-    // Runs a plot that must fail, and answers its error.
-    korva_plot::Plot_Error failed_plot(const korva_plot::Plot_Options& options) {
-        try {
-            korva_plot::plot(options);
-        } catch (const korva_plot::Plot_Error& error) {
-            return error;
-        }
-        ADD_FAILURE() << "the plot succeeded";
-        return korva_plot::Plot_Error(korva_plot::Plot_Error::Kind::setup, "");
-    }
+    korva_plot::Plot_Error failed_plot(const korva_plot::Plot_Options& options) { return plot_faults::failed_plot(options); }
 
     test_support::Driver_Install folder;
     const std::string output = folder.path("plot.prn");

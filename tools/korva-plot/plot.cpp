@@ -109,9 +109,13 @@ void check_other_files(const Plot_Options& options) {
         if (!why.empty())
             throw Plot_Error(Plot_Error::Kind::preview, "cannot write the preview " + options.preview + ": " + why);
     }
-    // The driver creates it anew, or truncates it, in place.
+    // The driver creates it anew, or truncates it, in place, and reads it back: only a file of its
+    // own will do. Through a link it would overwrite the file linked to, and a FIFO or a device
+    // would take the stream at its own pace.
     const std::string copies = copies_file(options);
-    const std::string why = copies.empty() ? copies : why_unwritable(copies, Write_Way::in_place);
+    if (copies.empty()) return;
+    std::string why = not_a_file(copies);
+    if (why.empty()) why = why_unwritable(copies, Write_Way::in_place);
     if (!why.empty()) throw Plot_Error(Plot_Error::Kind::output, "cannot write the copies file " + copies + ": " + why);
 }
 

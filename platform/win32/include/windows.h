@@ -87,6 +87,7 @@ typedef SECURITY_ATTRIBUTES* LPSECURITY_ATTRIBUTES;
 // ---------------------------------------------------------------------------------------------
 // Errors (GetLastError codes)
 #define ERROR_SUCCESS 0L
+#define ERROR_INVALID_FUNCTION 1L
 #define ERROR_FILE_NOT_FOUND 2L
 #define ERROR_PATH_NOT_FOUND 3L
 #define ERROR_ACCESS_DENIED 5L
@@ -262,6 +263,33 @@ WIN32_API DWORD WINAPI GetFileSize(HANDLE file, LPDWORD size_high);
 // FILE_TYPE_DISK for a file, FILE_TYPE_CHAR for a device, FILE_TYPE_PIPE for a FIFO or socket;
 // FILE_TYPE_UNKNOWN with an error for a handle that is none of ours.
 WIN32_API DWORD WINAPI GetFileType(HANDLE file);
+}
+
+// What GetFileInformationByHandle tells of an open file. The volume serial number and the file
+// index together name the file on this machine: two handles with the same three are the same
+// file. Times count 100-nanosecond intervals since 1601-01-01 (UTC); a time the file system does
+// not keep is zero (Linux keeps no creation time). A pipe handle (a FIFO or a socket) has no
+// such information: the call fails with ERROR_INVALID_FUNCTION.
+struct FILETIME {
+    DWORD dwLowDateTime;
+    DWORD dwHighDateTime;
+};
+typedef FILETIME* LPFILETIME;
+struct BY_HANDLE_FILE_INFORMATION {
+    DWORD dwFileAttributes;
+    FILETIME ftCreationTime;
+    FILETIME ftLastAccessTime;
+    FILETIME ftLastWriteTime;
+    DWORD dwVolumeSerialNumber;
+    DWORD nFileSizeHigh;
+    DWORD nFileSizeLow;
+    DWORD nNumberOfLinks;
+    DWORD nFileIndexHigh;
+    DWORD nFileIndexLow;
+};
+typedef BY_HANDLE_FILE_INFORMATION* LPBY_HANDLE_FILE_INFORMATION;
+extern "C" {
+WIN32_API BOOL WINAPI GetFileInformationByHandle(HANDLE file, LPBY_HANDLE_FILE_INFORMATION information);
 WIN32_API BOOL WINAPI CloseHandle(HANDLE object);
 WIN32_API BOOL WINAPI DeleteFileW(LPCWSTR path);
 WIN32_API BOOL WINAPI CopyFileW(LPCWSTR from, LPCWSTR to, BOOL fail_if_exists);

@@ -1,5 +1,6 @@
 // Files: _wfopen, CreateFileW with ReadFile/WriteFile/SetFilePointer/GetFileSize/CloseHandle,
-// GetFileType, DeleteFileW, CopyFileW, GetFileAttributesW, GetCurrentDirectoryW, MoveFileExW and ReplaceFileW.
+// GetFileType, GetFileInformationByHandle, DeleteFileW, CopyFileW, GetFileAttributesW, GetCurrentDirectoryW,
+// MoveFileExW and ReplaceFileW.
 // Every path is mapped to Linux first; CreateFileW keeps the share modes of the opens (share_modes.cpp).
 #include <win32_platform.h>
 
@@ -95,6 +96,36 @@ bool cut_to_empty(int fd, const std::string& path) {
     if (!S_ISREG(st.st_mode)) return true;
     const int mode = fcntl(fd, F_GETFL) & O_ACCMODE;
     return (mode == O_RDONLY ? ::truncate(path.c_str(), 0) : ::ftruncate(fd, 0)) == 0;
+}
+
+// The status of an open file, or false with the error set. The 64-bit call: a 32-bit build's
+// fstat fails on files of 2 GiB and more, and cuts 64-bit file serial numbers.
+bool stat_of(HANDLE handle, struct stat64& st) {
+    const int fd = file_descriptor(handle);
+    if (fd < 0) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return false;
+    }
+    if (fstat64(fd, &st) != 0) {
+        SetLastError(error_from_errno(errno));
+        return false;
+    }
+    return true;
+}
+
+// The attributes Windows would give: a folder, or an archived file, read-only without write
+// permission for its owner.
+DWORD attributes_of(mode_t mode) {
+    if (S_ISDIR(mode)) return FILE_ATTRIBUTE_DIRECTORY;
+    return (mode & S_IWUSR) ? FILE_ATTRIBUTE_ARCHIVE : (FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_READONLY);
+}
+
+// 100-nanosecond intervals since 1601-01-01; a time before that is none (zero).
+FILETIME file_time(const struct timespec& time) {
+    constexpr int64_t seconds_1601_to_1970 = 11644473600;
+    const int64_t seconds = int64_t(time.tv_sec) + seconds_1601_to_1970;
+    const uint64_t intervals = seconds < 0 ? 0 : uint64_t(seconds) * 10000000u + uint64_t(time.tv_nsec) / 100u;
+    return FILETIME{DWORD(intervals & 0xFFFFFFFFu), DWORD(intervals >> 32)};
 }
 
 }  // namespace
@@ -281,17 +312,8 @@ DWORD WINAPI SetFilePointer(HANDLE file, LONG distance, PLONG distance_high, DWO
 // The low 32 bits of the size; the high ones go to size_high when given. Without size_high a
 // size of 4 GiB or more cannot be told apart, as on Windows.
 DWORD WINAPI GetFileSize(HANDLE file, LPDWORD size_high) {
-    const int fd = file_descriptor(file);
-    if (fd < 0) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return INVALID_FILE_SIZE;
-    }
-    // The 64-bit call, so that a 32-bit build sizes files of 2 GiB and more too.
     struct stat64 st;
-    if (fstat64(fd, &st) != 0) {
-        SetLastError(error_from_errno(errno));
-        return INVALID_FILE_SIZE;
-    }
+    if (!stat_of(file, st)) return INVALID_FILE_SIZE;
     const uint64_t size = uint64_t(st.st_size);
     if (size_high) *size_high = DWORD(size >> 32);
     // A low part that equals INVALID_FILE_SIZE is a size only when the error says so.
@@ -300,21 +322,39 @@ DWORD WINAPI GetFileSize(HANDLE file, LPDWORD size_high) {
 }
 
 DWORD WINAPI GetFileType(HANDLE file) {
-    const int fd = file_descriptor(file);
-    // The 64-bit call: a 32-bit build's fstat fails on files of 2 GiB and more.
     struct stat64 st;
-    if (fd < 0) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return FILE_TYPE_UNKNOWN;
-    }
-    if (fstat64(fd, &st) != 0) {
-        SetLastError(error_from_errno(errno));
-        return FILE_TYPE_UNKNOWN;
-    }
+    if (!stat_of(file, st)) return FILE_TYPE_UNKNOWN;
     SetLastError(ERROR_SUCCESS);
     if (S_ISCHR(st.st_mode)) return FILE_TYPE_CHAR;
     if (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)) return FILE_TYPE_PIPE;
     return FILE_TYPE_DISK;
+}
+
+BOOL WINAPI GetFileInformationByHandle(HANDLE file, LPBY_HANDLE_FILE_INFORMATION information) {
+    struct stat64 st;
+    if (!stat_of(file, st)) return FALSE;
+    if (!information) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    if (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)) {
+        SetLastError(ERROR_INVALID_FUNCTION);
+        return FALSE;
+    }
+    const uint64_t device = uint64_t(st.st_dev), index = uint64_t(st.st_ino), size = uint64_t(st.st_size);
+    information->dwFileAttributes = attributes_of(st.st_mode);
+    information->ftCreationTime = FILETIME{0, 0};
+    information->ftLastAccessTime = file_time(st.st_atim);
+    information->ftLastWriteTime = file_time(st.st_mtim);
+    // The device number folded into 32 bits keeps every bit of its major and minor numbers in play.
+    information->dwVolumeSerialNumber = DWORD((device ^ (device >> 32)) & 0xFFFFFFFFu);
+    information->nFileSizeHigh = DWORD(size >> 32);
+    information->nFileSizeLow = DWORD(size & 0xFFFFFFFFu);
+    information->nNumberOfLinks = DWORD(st.st_nlink);
+    information->nFileIndexHigh = DWORD(index >> 32);
+    information->nFileIndexLow = DWORD(index & 0xFFFFFFFFu);
+    SetLastError(ERROR_SUCCESS);
+    return TRUE;
 }
 
 BOOL WINAPI CloseHandle(HANDLE object) {
@@ -409,9 +449,7 @@ DWORD WINAPI GetFileAttributesW(LPCWSTR path) {
         set_error_from_errno(errno, file);
         return INVALID_FILE_ATTRIBUTES;
     }
-    if (S_ISDIR(st.st_mode)) return FILE_ATTRIBUTE_DIRECTORY;
-    return (st.st_mode & S_IWUSR) ? FILE_ATTRIBUTE_ARCHIVE
-                                  : (FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_READONLY);
+    return attributes_of(st.st_mode);
 }
 
 // Fits: the path and its zero are copied and its length is returned. Too small: the size that

@@ -1,11 +1,14 @@
 // Files through the Windows functions: creation dispositions, reading and writing, the file
-// pointer, the size, handles, attributes, copying, deleting and the current folder.
+// pointer, the size, handles, attributes, what a handle tells of its file, copying, deleting and
+// the current folder.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -155,7 +158,93 @@ TEST_F(Files, SizeOfFourGibibytesAndMoreHasItsHighPart) {
     DWORD high = 0;
     EXPECT_EQ(GetFileSize(h, &high), 100u);
     EXPECT_EQ(high, 1u);
+    BY_HANDLE_FILE_INFORMATION information{};
+    ASSERT_TRUE(GetFileInformationByHandle(h, &information));
+    EXPECT_EQ(information.nFileSizeHigh, 1u);
+    EXPECT_EQ(information.nFileSizeLow, 100u);
     CloseHandle(h);
+}
+
+// What GetFileInformationByHandle tells of the file a path opens.
+BY_HANDLE_FILE_INFORMATION information_of(const std::wstring& path) {
+    BY_HANDLE_FILE_INFORMATION information{};
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    EXPECT_NE(h, INVALID_HANDLE_VALUE);
+    EXPECT_TRUE(GetFileInformationByHandle(h, &information));
+    CloseHandle(h);
+    return information;
+}
+
+bool same_file(const BY_HANDLE_FILE_INFORMATION& a, const BY_HANDLE_FILE_INFORMATION& b) {
+    return a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
+           a.nFileIndexLow == b.nFileIndexLow;
+}
+
+TEST_F(Files, InformationNamesTheFileWhicheverNameOpensItAndNotAFileRenamedIntoItsPlace) {
+    std::ofstream(folder / "a.bin") << "12345";
+    std::ofstream(folder / "other.bin") << "54321";
+    fs::create_hard_link(folder / "a.bin", folder / "b.bin");
+    const BY_HANDLE_FILE_INFORMATION a = information_of(windows_path("a.bin"));
+    const BY_HANDLE_FILE_INFORMATION b = information_of(windows_path("b.bin"));
+    const BY_HANDLE_FILE_INFORMATION other = information_of(windows_path("other.bin"));
+    EXPECT_TRUE(same_file(a, b));
+    EXPECT_FALSE(same_file(a, other));
+    EXPECT_EQ(a.dwVolumeSerialNumber, other.dwVolumeSerialNumber) << "one folder, one volume";
+    EXPECT_EQ(a.nNumberOfLinks, 2u);
+    EXPECT_EQ(other.nNumberOfLinks, 1u);
+    EXPECT_EQ(a.nFileSizeHigh, 0u);
+    EXPECT_EQ(a.nFileSizeLow, 5u);
+    // The file index is the whole file serial number.
+    struct stat st {};
+    ASSERT_EQ(stat((folder / "a.bin").c_str(), &st), 0);
+    EXPECT_EQ(std::uint64_t(a.nFileIndexHigh) << 32 | a.nFileIndexLow, std::uint64_t(st.st_ino));
+
+    // Another file of the same length renamed over it is another file.
+    fs::rename(folder / "other.bin", folder / "a.bin");
+    const BY_HANDLE_FILE_INFORMATION renamed = information_of(windows_path("a.bin"));
+    EXPECT_FALSE(same_file(renamed, a));
+    EXPECT_TRUE(same_file(renamed, other));
+}
+
+TEST_F(Files, InformationGivesAttributesAndTimesAsWindowsCountsThem) {
+    std::ofstream(folder / "kept.bin") << "x";
+    std::ofstream(folder / "open.bin") << "x";
+    ASSERT_EQ(chmod((folder / "kept.bin").c_str(), 0444), 0);
+    // Accessed at 2000-01-01 00:00:00.5 UTC, written at 1970-01-01 00:00:01 UTC.
+    const struct timespec times[2] = {{946684800, 500000000}, {1, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, (folder / "open.bin").c_str(), times, 0), 0);
+
+    EXPECT_EQ(information_of(windows_path("kept.bin")).dwFileAttributes,
+              DWORD(FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_READONLY));
+    const BY_HANDLE_FILE_INFORMATION open = information_of(windows_path("open.bin"));
+    EXPECT_EQ(open.dwFileAttributes, DWORD(FILE_ATTRIBUTE_ARCHIVE));
+    // 100-nanosecond intervals since 1601-01-01; Linux keeps no creation time.
+    auto intervals = [](const FILETIME& t) { return std::uint64_t(t.dwHighDateTime) << 32 | t.dwLowDateTime; };
+    EXPECT_EQ(intervals(open.ftLastAccessTime), 125911584005000000u);
+    EXPECT_EQ(intervals(open.ftLastWriteTime), 116444736010000000u);
+    EXPECT_EQ(intervals(open.ftCreationTime), 0u);
+}
+
+TEST_F(Files, InformationOfAPipeFailsAndOfADeviceIsGiven) {
+    ASSERT_EQ(mkfifo((folder / "pipe").c_str(), 0600), 0);
+    HANDLE pipe = CreateFileW(windows_path("pipe").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              0, nullptr);
+    ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
+    BY_HANDLE_FILE_INFORMATION information{};
+    SetLastError(0);
+    EXPECT_FALSE(GetFileInformationByHandle(pipe, &information));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_FUNCTION));
+    CloseHandle(pipe);
+
+    HANDLE device = CreateFileW(L"/dev/null", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(device, INVALID_HANDLE_VALUE);
+    EXPECT_TRUE(GetFileInformationByHandle(device, &information));
+    EXPECT_EQ(information.nFileSizeLow, 0u);
+    CloseHandle(device);
+
+    SetLastError(0);
+    EXPECT_FALSE(GetFileInformationByHandle(device, &information)) << "a closed handle";
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_HANDLE));
 }
 
 TEST_F(Files, ClosedHandlesAreRefused) {
