@@ -31,17 +31,11 @@ namespace fs = std::filesystem;
 using namespace korva_plot;
 using test_support::ConfigureCommand;
 using test_support::Driver_Install;
+using test_support::entries_of;
 using test_support::read_file;
 using test_support::built_file;
 
 namespace {
-
-std::vector<std::string> entries_of(const std::string& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 unsigned mode_of(const std::string& path) {
     struct stat st {};

@@ -7,6 +7,8 @@
 
 #include <devmodel9.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -19,6 +21,15 @@
 namespace test_support {
 
 inline const std::string built_plugin = built_drivers_dir() + "/korva_TR4410_en_32_9.mqx";
+
+// The names in a folder, sorted.
+inline std::vector<std::string> entries_of(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 class ConfigureCommand : public testing::Test {
 protected:

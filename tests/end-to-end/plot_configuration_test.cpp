@@ -4,14 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <command_stream.h>
 #include <devmodel9.h>
 #include <scripted_user.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <cwchar>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -32,6 +38,7 @@ using test_support::Driver_Install;
 using test_support::built_plugin;
 using test_support::ConfigureCommand;
 using test_support::ConfigureInstalled;
+using test_support::entries_of;
 using test_support::read_file;
 using test_support::Foreign_Lock;
 
@@ -105,6 +112,65 @@ TEST(ConfigurationFile, ControlBytesLongLinesAndLongValuesAreRefusedWithAShortMe
             EXPECT_EQ(error.line(), c.line);
             EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << error.what();
             EXPECT_LT(std::string(error.what()).size(), 200u);
+        }
+    }
+}
+
+// What a terminal would not show as it is, a message echoes as "\xNN" for each byte, as it names a
+// control byte: bytes that are no UTF-8, control characters beyond ASCII and marks that show
+// nothing or turn the text around. Characters that show are echoed as they are.
+TEST(ConfigurationFile, BytesThatCannotBeShownAreEchoedEscaped) {
+    struct Case {
+        std::string text;
+        std::string message;  // after "plot.cfg:LINE: "
+    };
+    std::string first_64_shown;
+    for (int i = 0; i < 64; ++i) first_64_shown += "\\xFF";
+    const Case cases[] = {
+        {"source P\xFF\n", "unknown source 'P\\xFF' (P0, P1 or P2)"},
+        {"source \xC0\xAF\n", "unknown source '\\xC0\\xAF' (P0, P1 or P2)"},             // overlong
+        {"source \xED\xA0\x80\n", "unknown source '\\xED\\xA0\\x80' (P0, P1 or P2)"},     // surrogate
+        {"source P\xE2\x82\n", "unknown source 'P\\xE2\\x82' (P0, P1 or P2)"},            // cut
+        {"mode rgb\xC2\x85\n", "unknown mode 'rgb\\xC2\\x85' (rgb, indexed, grey or mono)"},  // C1 control
+        {"dpi 3\xE2\x80\x8B" "60\n", "dpi takes 360 or 720, not '3\\xE2\\x80\\x8B60'"},      // zero width
+        {"dpi 3\xEF\xBB\xBF" "60\n", "dpi takes 360 or 720, not '3\\xEF\\xBB\\xBF60'"},      // mark inside
+        {"source P\xE2\x80\xAE" "0\n", "unknown source 'P\\xE2\\x80\\xAE0' (P0, P1 or P2)"},  // direction
+        {"dpi 3\v60\n", "dpi takes 360 or 720, not '3\\x0B60'"},
+        {"mode gr\xC3\xBC\n", "unknown mode 'gr\xC3\xBC' (rgb, indexed, grey or mono)"},
+        {"paper A4_Sheet\n\xEF\xBB\xBFmode rgb\n",
+         "unknown setting '\\xEF\\xBB\\xBFmode' (paper, source, mode, dpi or item)"},
+        {"source " + std::string(100, '\xFF') + "\n",
+         "unknown source '" + first_64_shown + "... (100 bytes)' (P0, P1 or P2)"},
+    };
+    for (const Case& c : cases) {
+        const std::string& expected = c.message;
+        const int line = std::count(c.text.begin(), c.text.end(), '\n');
+        try {
+            parse_configuration("plot.cfg", c.text);
+            ADD_FAILURE() << "parsed: " << expected;
+        } catch (const Configuration_Error& error) {
+            EXPECT_EQ(std::string(error.what()), "plot.cfg:" + std::to_string(line) + ": " + expected);
+        }
+    }
+}
+
+// Editors put a byte-order mark at the start of a UTF-8 file: it is passed over there (columns
+// count from after it), and only there.
+TEST(ConfigurationFile, ByteOrderMarkAtTheStartIsPassedOver) {
+    const std::string mark = "\xEF\xBB\xBF";
+    EXPECT_EQ(parse_configuration("plot.cfg", mark + "paper A4_Sheet\nmode grey\n").paper, "A4_Sheet");
+    EXPECT_EQ(parse_configuration("plot.cfg", mark + "# mine\r\npaper A4_Sheet\r\n").paper, "A4_Sheet");
+    const std::pair<std::string, std::string> refused[] = {
+        {mark, "plot.cfg: no paper given"},
+        {mark + "paper A4\x01\n", "plot.cfg:1: a control byte \\x01 at column 9"},
+        {mark + mark + "paper A4_Sheet\n", "plot.cfg:1: unknown setting '\\xEF\\xBB\\xBFpaper'"},
+    };
+    for (const auto& c : refused) {
+        try {
+            parse_configuration("plot.cfg", c.first);
+            ADD_FAILURE() << "parsed: " << c.second;
+        } catch (const Configuration_Error& error) {
+            EXPECT_EQ(std::string(error.what()).rfind(c.second, 0), 0u) << error.what();
         }
     }
 }
@@ -323,6 +389,139 @@ TEST_F(ConfigureCommand, BadFileIsAnErrorNamingItsLine) {
     EXPECT_EQ(run({"--do", "ok"}), exit_failed);
     EXPECT_NE(err.str().find(config + ":2: dpi takes 360 or 720"), std::string::npos) << err.str();
 }
+
+// Plot and configure read the file alike: a paper that the catalog does not offer is named by the
+// file's line (the command line's own --paper by nothing), and echoed with what cannot be shown
+// escaped; a link loop is refused with the system's reason before anything is loaded.
+class ConfigurationOfBothCommands : public ConfigureCommand {
+protected:
+    int run_plot(std::vector<std::string> args) {
+        out.str("");
+        err.str("");
+        folder.write_file("drawing.kpd", "clear\ncolor 0 0 0\nline 1 1 8 8 0.5\n");
+        args.insert(args.begin(), {"plot", "--driver", built_plugin, "--config", config, "--output",
+                                   folder.path("a.prn")});
+        args.push_back(folder.path("drawing.kpd"));
+        return run_command_line(args, out, err);
+    }
+};
+
+TEST_F(ConfigurationOfBothCommands, UnknownPaperIsNamedByTheFilesLine) {
+    struct Case {
+        std::string text;
+        std::vector<std::string> args;
+        std::string message;  // the start of the message after "korva-plot: "
+    };
+    const Case cases[] = {
+        {"# mine\npaper A9_Sheet\n", {}, config + ":2: unknown paper 'A9_Sheet'; the catalog offers: "},
+        {"paper A4_Sheet\xFF\nmode grey\n", {}, config + ":1: unknown paper 'A4_Sheet\\xFF'; the catalog offers: "},
+        {"\xEF\xBB\xBFpaper A9_Sheet\n", {}, config + ":1: unknown paper 'A9_Sheet'; the catalog offers: "},
+        {"paper A4_Sheet\n", {"--paper", "A9_Sheet"}, "unknown paper 'A9_Sheet'; the catalog offers: "},
+    };
+    for (const Case& c : cases) {
+        folder.write_file("plot.cfg", c.text);
+        std::vector<std::string> configure_args = c.args;
+        configure_args.insert(configure_args.end(), {"--do", "ok"});
+        for (const bool plotting : {true, false}) {
+            EXPECT_EQ(plotting ? run_plot(c.args) : run(configure_args), exit_usage) << plotting << err.str();
+            EXPECT_EQ(err.str().rfind("korva-plot: " + c.message, 0), 0u) << plotting << err.str();
+            EXPECT_EQ(out.str(), "") << plotting;
+            EXPECT_EQ(read_file(config), c.text);
+        }
+    }
+    EXPECT_FALSE(fs::exists(folder.path("a.prn")));
+}
+
+TEST_F(ConfigurationOfBothCommands, ByteOrderMarkAtTheStartIsPassedOver) {
+    folder.write_file("plot.cfg", "\xEF\xBB\xBF# mine\npaper A4_Sheet\nmode grey\n");
+    const Plot_Options options = parse_command_line(
+        {"plot", "--config", config, "--output", folder.path("a.prn"), folder.path("drawing.kpd")});
+    EXPECT_EQ(options.paper, "A4_Sheet");
+    EXPECT_EQ(options.mode, "grey");
+    ASSERT_EQ(run({"--do", "ok"}), exit_ok) << err.str();
+    // Saved as korva-plot writes it: without the mark.
+    EXPECT_EQ(read_file(config).rfind("# korva-plot plotter configuration", 0), 0u) << read_file(config);
+    EXPECT_EQ(read_configuration(config).mode, "grey");
+}
+
+TEST_F(ConfigurationOfBothCommands, LinkLoopIsRefusedWithTheSystemsReasonBeforeTheDialogOpens) {
+    fs::create_symlink("plot.cfg", config);
+    const std::string message =
+        "korva-plot: " + config + ": cannot read the configuration file: " + std::strerror(ELOOP) + "\n";
+    EXPECT_EQ(run_plot({}), exit_failed);
+    EXPECT_EQ(err.str(), message);
+    EXPECT_EQ(run({"--paper", "A4_Sheet", "--do", "ok"}), exit_failed);
+    EXPECT_EQ(err.str(), message);
+    EXPECT_EQ(out.str(), "");
+    EXPECT_TRUE(fs::is_symlink(config));
+    EXPECT_EQ(entries_of(folder.dir()), (std::vector<std::string>{"drawing.kpd", "plot.cfg"}));
+}
+
+// OK must be able to save the file: where it cannot be created or replaced, configure says so with
+// the system's reason before the dialog opens, and leaves everything as it was.
+struct Unsaveable_Case {
+    const char* name;
+    std::function<std::string(Driver_Install&)> make;  // makes the case; answers the file to name
+    std::string reason;           // DIR stands for the test's folder
+    bool needs_an_ordinary_user;  // root may write where the permissions say no
+};
+
+void PrintTo(const Unsaveable_Case& c, std::ostream* os) { *os << c.name; }
+
+class ConfigurationThatCannotBeSaved : public ConfigureCommand, public testing::WithParamInterface<Unsaveable_Case> {};
+
+TEST_P(ConfigurationThatCannotBeSaved, IsRefusedBeforeTheDialogOpens) {
+    const Unsaveable_Case& c = GetParam();
+    if (c.needs_an_ordinary_user && getuid() == 0) GTEST_SKIP() << "root may write there";
+    const std::string file = c.make(folder);
+    const std::vector<std::string> entries = entries_of(folder.dir());
+    std::string reason = c.reason;
+    if (reason.find("DIR") != std::string::npos) reason.replace(reason.find("DIR"), 3, folder.dir());
+    out.str("");
+    err.str("");
+    EXPECT_EQ(run_command_line({"configure", "--driver", built_plugin, "--config", file, "--paper", "A4_Sheet",
+                                "--do", "check 1001 on", "--do", "ok"},
+                               out, err),
+              exit_failed);
+    EXPECT_EQ(err.str(), "korva-plot: cannot write the configuration file " + file + ": " + reason + "\n");
+    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(entries_of(folder.dir()), entries);
+    chmod(folder.path("read-only").c_str(), 0755);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ConfigurationThatCannotBeSaved,
+    testing::Values(
+        Unsaveable_Case{"MissingFolder", [](Driver_Install& f) { return f.path("nodir/plot.cfg"); },
+                        "cannot create a file in DIR/nodir: No such file or directory", false},
+        Unsaveable_Case{"LinkToAFileInAMissingFolder",
+                        [](Driver_Install& f) {
+                            fs::create_symlink("gone/real.cfg", f.path("plot.cfg"));
+                            return f.path("plot.cfg");
+                        },
+                        "cannot create a file in DIR/gone: No such file or directory", false},
+        Unsaveable_Case{"FileWhereAFolderShouldBe",
+                        [](Driver_Install& f) {
+                            f.write_file("plain", "");
+                            return f.path("plain/plot.cfg");
+                        },
+                        std::strerror(ENOTDIR), false},
+        Unsaveable_Case{"FolderThatMayNotBeWritten",
+                        [](Driver_Install& f) {
+                            f.make_dir("read-only");
+                            f.write_file("read-only/plot.cfg", "paper A4_Sheet\n");
+                            chmod(f.path("read-only").c_str(), 0555);
+                            return f.path("read-only/plot.cfg");
+                        },
+                        "cannot create a file in DIR/read-only: Permission denied", true},
+        Unsaveable_Case{"ReadOnlyFile",
+                        [](Driver_Install& f) {
+                            f.write_file("plot.cfg", "paper A4_Sheet\n");
+                            chmod(f.path("plot.cfg").c_str(), 0444);
+                            return f.path("plot.cfg");
+                        },
+                        "Permission denied", true}),
+    [](const testing::TestParamInfo<Unsaveable_Case>& info) { return std::string(info.param.name); });
 
 // The substitution lists chosen in the dialog reach the saved file as the lists' item values; the
 // row's flags come from the command line here.

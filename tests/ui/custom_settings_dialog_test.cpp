@@ -351,7 +351,9 @@ TEST_F(CustomSettingsOpening, FifoOrDeviceInTheFilesPlaceIsUnreadableAndGetsTheD
             std::filesystem::create_symlink("/dev/zero", definitions_file());
         open_and([](dialog&) {});
         EXPECT_TRUE(win32_test::message_boxes().empty()) << fifo;
-        EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(definitions_file()))) << fifo;
+        // Fatal: what stands there is read next, and a FIFO or device left in place would be
+        // read for ever.
+        ASSERT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(definitions_file()))) << fifo;
         EXPECT_TRUE(file_text(definitions_file()) == definitions_fixture::golden_defaults()) << fifo;
         expect_default_sections();
         win32_test::clear_message_boxes();

@@ -332,6 +332,46 @@ TEST_F(DefinitionsExchange, ImportTakesTheFileNameWithoutRegardToCase) {
     EXPECT_TRUE(file_text(custom_settings_fixture::definitions_file()) == imported);
 }
 
+// The chosen file changes once Import has read and checked it, at the first file opened after it
+// (where the installation begins): into other valid definitions, or into a text that is none.
+// What was read and checked is installed and loaded; the later text reaches neither.
+TEST_F(DefinitionsExchange, ImportInstallsTheTextItReadAndCheckedNotWhatTheFileHoldsLater) {
+    const std::string golden = definitions_fixture::golden_defaults();
+    const std::string read = with_value(golden, "bond", 360, 0, "feedoffset", "-21");
+    const std::string later_texts[] = {with_value(golden, "bond", 360, 0, "feedoffset", "17"),
+                                       "<korva>not the definitions</korva>"};
+    const std::wstring chosen = test_support::widen(folder.path("korva4410.px_"));
+    struct Observer_Reset {
+        ~Observer_Reset() { win32_test::set_file_open_observer(nullptr); }
+    } reset;
+    for (const std::string& later : later_texts) {
+        folder.write_file("korva4410.px_", read);
+        bool chosen_opened = false, changed = false;
+        win32_test::set_file_open_observer([&](const std::wstring& path, DWORD, DWORD) {
+            if (changed) return;
+            if (chosen_opened) {
+                write_file(folder.path("korva4410.px_"), later);
+                changed = true;
+            }
+            chosen_opened = chosen_opened || path == chosen;
+        });
+        run([&](dialog& user) {
+            scripted_user::queue_file_dialog(chosen);
+            ASSERT_TRUE(user.click(IDC_IMPORT));
+            EXPECT_EQ(current_feed_offset, -21);
+        });
+        win32_test::set_file_open_observer(nullptr);
+        ASSERT_TRUE(changed) << "no file was opened after the chosen one";
+        EXPECT_EQ(file_text(folder.path("korva4410.px_")), later);
+        EXPECT_TRUE(win32_test::message_boxes().empty());
+        EXPECT_TRUE(file_text(custom_settings_fixture::definitions_file()) == read);
+        AdvancedValues values{};
+        ASSERT_EQ(load_ink_values(0, 360.0f, 0, values), 1);
+        EXPECT_EQ(values.feedoffset, -21);
+        win32_test::clear_message_boxes();
+    }
+}
+
 TEST_F(DefinitionsExchange, ImportThenCancelKeepsTheItemsButTheNextOpeningReadsTheImportedFile) {
     listed(items_360.feed_offset, 4);
     const std::string imported =

@@ -5,10 +5,13 @@
 
 #include <devmodel9.h>
 #include <kvreg9.h>
+#include <replacing_file.h>
 #include <scripted_user.h>
 
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -17,6 +20,7 @@
 #include "dialog_items.h"
 #include "dialog_view.h"
 #include "driver_module_ids.h"
+#include "file_checks.h"
 #include "text.h"
 
 namespace fs = std::filesystem;
@@ -210,6 +214,25 @@ std::string origin_of_change(const std::string& item, const std::set<std::string
     return !touched.count(item) && held_in_definitions_file(item) ? " (from korva4410.px_)" : "";
 }
 
+// Whether the configuration file exists. Any other reason why it cannot be looked at (a link
+// loop, a folder that may not be searched) is told before the dialog opens.
+bool configuration_exists(const std::string& file) {
+    struct stat st {};
+    if (::stat(file.c_str(), &st) == 0) return true;
+    if (errno == ENOENT || errno == ENOTDIR) return false;  // the save check names what is missing
+    throw Configuration_Error(file, 0, with_read_reason("cannot read the configuration file", file));
+}
+
+// OK must be able to save: the file behind its links replaced, or created, by a new file in its
+// folder. Checked before the dialog opens, as a plot checks its target before drawing.
+void check_saveable(const std::string& file) {
+    const std::string target = korva_stream::followed_links(file);
+    std::string why = target.empty() ? std::strerror(errno) : why_unwritable(target, Write_Way::in_place);
+    if (why.empty()) why = why_unwritable(target, Write_Way::beside);
+    if (!why.empty())
+        throw Plot_Error(Plot_Error::Kind::setup, "cannot write the configuration file " + file + ": " + why);
+}
+
 Item_Values values_of(const std::vector<Custom_Item>& items) {
     Item_Values values;
     for (const Custom_Item& item : items) values[item.name] = item.value;
@@ -221,14 +244,14 @@ Item_Values values_of(const std::vector<Custom_Item>& items) {
 Configure_Ending configure(const Configure_Options& options, std::ostream& out) {
     Plot_Options plot = options.plot;
     const Configuration_Seen seen = see_configuration(options.config);
-    std::error_code exists_error;
-    const bool file_exists = fs::exists(options.config, exists_error);
+    const bool file_exists = configuration_exists(options.config);
     if (file_exists) apply_configuration(read_configuration(options.config), options.given, plot);
     plot.dialog_decides_ranges = true;
     const std::string definitions = definitions_file_of(plot);
     const File_Identity definitions_before = File_Identity::of(definitions);
     if (plot.paper.empty())
         throw Usage_Error("no paper given: " + options.config + " does not exist yet, so --paper NAME is needed");
+    check_saveable(options.config);
 
     // The openings of the dialog: each `reopen` starts the next.
     std::vector<std::vector<const Script_Action*>> openings(1);

@@ -142,6 +142,9 @@ struct Selection {
     double page_width_mm = 0, page_height_mm = 0;  // the printable area
 };
 
+// "FILE:LINE: " for a value of a configuration file, "" for one of the command line.
+std::string where_of(const std::string& where) { return where.empty() ? std::string() : where + ": "; }
+
 void select_media(MX_Plotter_Capabilities& capabilities, MX_Plotter_Configuration& configuration,
                   const Plot_Options& options) {
     MX_Smart_Pointer<MX_Media_Capabilities> media = capabilities.get_media_capabilities();
@@ -151,7 +154,8 @@ void select_media(MX_Plotter_Capabilities& capabilities, MX_Plotter_Configuratio
     const std::wstring paper = widen(options.paper);
     MX_Smart_Pointer<MX_Media_Size> size = media->media_size_named(paper.c_str());
     if (!size)
-        throw Usage_Error("unknown paper '" + clipped(options.paper) + "'; the catalog offers: " +
+        throw Usage_Error(where_of(options.paper_where) + "unknown paper '" + clipped(options.paper) +
+                          "'; the catalog offers: " +
                           names_of(media->media_size_count(), [&](int i) { return media->media_size_at(i); },
                                    [](const MX_Smart_Pointer<MX_Media_Size>& s) { return s->name(); }));
     if (options.area)
@@ -204,7 +208,7 @@ Selection select_entry(MX_Plotter_Capabilities& capabilities, MX_Plotter_Configu
 }
 
 // "FILE:LINE: " for an item of a configuration file.
-std::string where_of(const Custom_Item& item) { return item.where.empty() ? std::string() : item.where + ": "; }
+std::string where_of(const Custom_Item& item) { return where_of(item.where); }
 
 // As a host builds its configuration: every custom capability of the catalog becomes an item
 // with the catalog's default, and the options' items (the configuration file's, then --item)

@@ -35,6 +35,7 @@ struct Plot_Options {
     std::string driver;   // the plug-in; empty: default_driver_path()
     std::string drawing;  // the drawing file
     std::string paper;    // a media size name of the catalog
+    std::string paper_where;  // "FILE:LINE" when a configuration file gave the paper
     std::string source;   // P0, P1 or P2; empty: default_source(paper)
     std::string mode = "rgb";  // rgb, indexed, grey or mono
     int dpi = 360;

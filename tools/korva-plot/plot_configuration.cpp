@@ -27,6 +27,12 @@ std::string trim(const std::string& text) {
 
 bool has_space(const std::string& text) { return text.find_first_of(" \t") != std::string::npos; }
 
+// Editors put one at the start of a UTF-8 file; it is no part of the first setting.
+void drop_byte_order_mark(std::string& first_line) {
+    static const std::string mark = "\xEF\xBB\xBF";
+    if (first_line.compare(0, mark.size(), mark) == 0) first_line.erase(0, mark.size());
+}
+
 }  // namespace
 
 Configuration_Error::Configuration_Error(const std::string& file, int line, const std::string& what)
@@ -50,6 +56,7 @@ Plot_Configuration parse_configuration(const std::string& file, std::istream& te
         ++number;
         auto fail = [&](const std::string& what) { throw Configuration_Error(file, number, what); };
         if (read == Line_Reader::Result::too_long) fail(too_long_text());
+        if (number == 1) drop_byte_order_mark(raw);
         const std::string fault = control_byte_fault(raw);
         if (!fault.empty()) fail(fault);
         const std::string line = trim(raw);
@@ -64,6 +71,7 @@ Plot_Configuration parse_configuration(const std::string& file, std::istream& te
         }
         if (key == "paper") {
             configuration.paper = value;
+            configuration.paper_where = file + ":" + std::to_string(number);
         } else if (key == "source") {
             if (value != "P0" && value != "P1" && value != "P2") fail("unknown source '" + clipped(value) + "' (P0, P1 or P2)");
             configuration.source = value;
@@ -120,7 +128,10 @@ std::string format_configuration(const Plot_Configuration& configuration) {
 }
 
 void apply_configuration(const Plot_Configuration& configuration, const Given_Options& given, Plot_Options& options) {
-    if (!given.paper) options.paper = configuration.paper;
+    if (!given.paper) {
+        options.paper = configuration.paper;
+        options.paper_where = configuration.paper_where;
+    }
     if (!given.source) options.source = configuration.source;
     if (!given.mode) options.mode = configuration.mode;
     if (!given.dpi) options.dpi = configuration.dpi;

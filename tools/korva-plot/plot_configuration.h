@@ -13,6 +13,7 @@ namespace korva_plot {
 
 struct Plot_Configuration {
     std::string paper;
+    std::string paper_where;  // "FILE:LINE" of the paper's line
     std::string source;  // empty: from the paper name
     std::string mode = "rgb";
     int dpi = 360;
@@ -30,7 +31,8 @@ private:
 };
 
 // Throws Configuration_Error naming the file and the line. Lines are read with the limits of
-// text_lines.h; each item keeps the line it stands on.
+// text_lines.h; a UTF-8 byte-order mark at the start is passed over. The paper and each item keep
+// the line they stand on.
 Plot_Configuration parse_configuration(const std::string& file, std::istream& text);
 Plot_Configuration parse_configuration(const std::string& file, const std::string& text);
 // A folder, FIFO or device is refused by name, before anything is read.

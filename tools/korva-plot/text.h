@@ -1,9 +1,15 @@
 // Text conversions of korva-plot: UTF-8 on the command line and in files, wide texts for the host.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace korva_plot {
+
+// The well-formed UTF-8 character at `at`: its length in bytes with its code point in `c`, or 0
+// for a byte that starts none (a stray or cut sequence, an overlong form, a surrogate, a value
+// beyond U+10FFFF).
+std::size_t utf8_character(const std::string& text, std::size_t at, char32_t& c);
 
 // UTF-8 to wide (one wchar_t per code point); bytes that are not valid UTF-8 become U+FFFD.
 std::wstring widen(const std::string& text);

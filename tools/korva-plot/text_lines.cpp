@@ -5,6 +5,8 @@
 
 #include <cstdio>
 
+#include "text.h"
+
 namespace korva_plot {
 
 namespace {
@@ -12,6 +14,25 @@ namespace {
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
 
 constexpr std::size_t clip_bytes = 64;
+
+// Whether a terminal shows the character as itself: not a control character, nor one that shows
+// nothing or turns the text around (the byte-order mark, zero-width and direction marks).
+bool can_be_shown(char32_t c) {
+    return !(c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0xAD || (c >= 0x200B && c <= 0x200F) ||
+             (c >= 0x2028 && c <= 0x202E) || (c >= 0x2060 && c <= 0x206F) || c == 0xFEFF ||
+             (c >= 0xFFF9 && c <= 0xFFFB));
+}
+
+// "\\xNN" for each byte, as a control byte is named.
+std::string escaped(const std::string& text, std::size_t at, std::size_t count) {
+    std::string out;
+    for (std::size_t k = 0; k < count; ++k) {
+        char shown[8];
+        std::snprintf(shown, sizeof shown, "\\x%02X", static_cast<unsigned char>(text[at + k]));
+        out += shown;
+    }
+    return out;
+}
 
 }  // namespace
 
@@ -40,9 +61,7 @@ std::string control_byte_fault(const std::string& line) {
     for (std::size_t i = 0; i < line.size(); ++i) {
         const unsigned char c = static_cast<unsigned char>(line[i]);
         if ((c >= 0x20 && c != 0x7F) || is_blank(line[i])) continue;
-        char shown[8];
-        std::snprintf(shown, sizeof shown, "\\x%02X", c);
-        return std::string("a control byte ") + shown + " at column " + std::to_string(i + 1);
+        return "a control byte " + escaped(line, i, 1) + " at column " + std::to_string(i + 1);
     }
     return std::string();
 }
@@ -59,11 +78,20 @@ std::string why_not_text_file(const std::string& path, const std::string& kind, 
 }
 
 std::string clipped(const std::string& value) {
-    if (value.size() <= clip_bytes) return value;
-    std::size_t end = clip_bytes;
-    // Not inside a UTF-8 character.
-    while (end > 0 && (static_cast<unsigned char>(value[end]) & 0xC0) == 0x80) --end;
-    return value.substr(0, end) + "... (" + std::to_string(value.size()) + " bytes)";
+    const bool cut = value.size() > clip_bytes;
+    std::string shown;
+    std::size_t at = 0;
+    while (at < value.size()) {
+        char32_t c = 0;
+        const std::size_t length = utf8_character(value, at, c);
+        const std::size_t bytes = length == 0 ? 1 : length;
+        // Whole characters only.
+        if (cut && at + bytes > clip_bytes) break;
+        shown += length != 0 && can_be_shown(c) ? value.substr(at, length) : escaped(value, at, bytes);
+        at += bytes;
+    }
+    if (cut) shown += "... (" + std::to_string(value.size()) + " bytes)";
+    return shown;
 }
 
 }  // namespace korva_plot

@@ -40,7 +40,8 @@ std::string control_byte_fault(const std::string& line);
 std::string why_not_text_file(const std::string& path, const std::string& kind, bool regular_only);
 
 // A value as messages echo it: whole when short, else its first bytes (whole UTF-8 characters)
-// and "... (N bytes)".
+// and "... (N bytes)". Bytes that a terminal would not show as they are (not UTF-8, control
+// characters, marks that show nothing such as the byte-order mark) are written "\xNN".
 std::string clipped(const std::string& value);
 
 }  // namespace korva_plot

@@ -1,6 +1,7 @@
 // Test hooks of the Windows stand-in: the process-wide log of message boxes, the answer that a
 // message box gives, the references a loaded module holds, the windows that exist, what the
-// device contexts drew, the display's palette and writes to files that go wrong.
+// device contexts drew, the display's palette, writes to files that go wrong and the opens of
+// files.
 #pragma once
 
 #include <windows.h>
@@ -85,5 +86,11 @@ enum class write_fault { short_write, disk_full };
 WIN32_API void fail_file_write(unsigned nth, write_fault fault);
 // Writes to files made so far.
 WIN32_API unsigned long file_writes();
+
+// Called at the start of every CreateFileW with the path, the access and the disposition it was
+// given, before anything is opened: a test changes a file there at a known step of the code under
+// test. An empty function removes it.
+using file_open_observer = std::function<void(const std::wstring& path, DWORD access, DWORD disposition)>;
+WIN32_API void set_file_open_observer(file_open_observer observer);
 
 }  // namespace win32_test

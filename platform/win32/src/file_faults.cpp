@@ -1,5 +1,5 @@
 // The write switch of the tests: the write chosen stores half of its bytes, and a full disk stays
-// full until the switch is cleared.
+// full until the switch is cleared; and the observer of opens.
 #include "file_faults.h"
 
 #include <win32_test.h>
@@ -14,6 +14,7 @@ struct fault_state {
     unsigned long failing = 0;  // the write's number; 0: none
     win32_test::write_fault fault = win32_test::write_fault::short_write;
     bool disk_full = false;
+    win32_test::file_open_observer open_observer;
 };
 
 fault_state& state() {
@@ -36,6 +37,17 @@ write_plan plan_write(std::size_t wanted) {
     return {wanted / 2, s.disk_full};
 }
 
+void observe_open(const wchar_t* path, DWORD access, DWORD disposition) {
+    win32_test::file_open_observer observer;
+    {
+        fault_state& s = state();
+        std::lock_guard<std::mutex> guard(s.lock);
+        observer = s.open_observer;
+    }
+    // Outside the lock: the observer may work on files itself.
+    if (observer) observer(path, access, disposition);
+}
+
 }  // namespace file_faults
 
 namespace win32_test {
@@ -46,6 +58,12 @@ void fail_file_write(unsigned nth, write_fault fault) {
     s.failing = nth == 0 ? 0 : s.writes + nth;
     s.fault = fault;
     s.disk_full = false;
+}
+
+void set_file_open_observer(file_open_observer observer) {
+    fault_state& s = state();
+    std::lock_guard<std::mutex> guard(s.lock);
+    s.open_observer = std::move(observer);
 }
 
 unsigned long file_writes() {

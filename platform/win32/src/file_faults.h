@@ -1,6 +1,8 @@
 // Internal to the Windows stand-in: what the write switch of win32_test.h makes of the next
-// write to a file.
+// write to a file, and the observer of opens.
 #pragma once
+
+#include <windows.h>
 
 #include <cstddef>
 
@@ -13,5 +15,8 @@ struct write_plan {
 
 // Counts the write and says how much of `wanted` it stores.
 write_plan plan_write(std::size_t wanted);
+
+// Tells the test's observer of an open, if one is set.
+void observe_open(const wchar_t* path, DWORD access, DWORD disposition);
 
 }  // namespace file_faults
