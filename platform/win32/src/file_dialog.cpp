@@ -65,7 +65,8 @@ bool found_in_any_case(const std::wstring& windows_path, bool folder) {
         DIR* dir = opendir(found.empty() ? "." : found.c_str());
         if (!dir) return false;
         std::string match;
-        while (const dirent* entry = readdir(dir))
+        // The 64-bit entries: a 32-bit program's readdir fails on a file system of 64-bit offsets.
+        while (const dirent64* entry = readdir64(dir))
             if (same_ignoring_case(entry->d_name, part)) {
                 match = entry->d_name;
                 break;
