@@ -5,6 +5,8 @@
 
 #include <kvreg9.h>
 
+#include <unistd.h>
+
 #include <cwchar>
 #include <filesystem>
 #include <string>
@@ -18,6 +20,7 @@ namespace fs = std::filesystem;
 using namespace korva_plot;
 using test_support::ConfigureCommand;
 using test_support::ConfigureInstalled;
+using test_support::Driver_Install;
 using test_support::read_file;
 
 namespace {
@@ -54,7 +57,7 @@ TEST_P(ConfigureRefusal, SaysWhyAndSavesNothing) {
     folder.write_file("plot.cfg", saved_text);
     EXPECT_EQ(run_installed(script_of(GetParam().actions)), exit_failed) << out.str();
     EXPECT_NE(err.str().find(GetParam().message), std::string::npos) << err.str();
-    EXPECT_NE(err.str().find("nothing saved"), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("(the dialog was left with Escape; nothing saved)"), std::string::npos) << err.str();
     EXPECT_EQ(read_file(config), saved_text);
 }
 
@@ -98,7 +101,15 @@ INSTANTIATE_TEST_SUITE_P(
                      "the option button 1037 \"Photo Black + Light Black\" is ticked, and clicking an option button "
                      "does not untick it: tick another option of its group"},
         Refusal_Case{"ChooseOnASlider", {"click 1032", "choose 1040 #1"},
-                     paper_config + "the slider 1040 is not a list ('slider 1040 N' moves it)"}),
+                     paper_config + "the slider 1040 is not a list ('slider 1040 N' moves it)"},
+        // A file dialog refuses what its user could not choose either.
+        Refusal_Case{"ImportOfAFileThatDoesNotExist", {"file /no-such-folder/korva4410.px_", "click 1033", "ok"},
+                     "--do 1: the user could not do 'file /no-such-folder/korva4410.px_' in the open dialog \"Select "
+                     "Advanced Definitions File to Import\": there is no file /no-such-folder/korva4410.px_ to open"},
+        Refusal_Case{"ExportIntoAFolderThatDoesNotExist",
+                     {"ok", "reopen", "file /no-such-folder/korva4410.px_", "click 1034", "ok"},
+                     "--do 3: the user could not do 'file /no-such-folder/korva4410.px_' in the save dialog \"Select "
+                     "Folder\": there is no folder /no-such-folder to save into"}),
     [](const testing::TestParamInfo<Refusal_Case>& info) { return std::string(info.param.name); });
 
 // ---- The transcript ----
@@ -295,6 +306,228 @@ TEST_F(ConfigureWithoutItem, OkAfterAChangeItCannotKeepSaysItChangedNothing) {
     EXPECT_NE(out.str().find("warning: the check box 1001"), std::string::npos) << out.str();
     EXPECT_NE(out.str().find(no_change), std::string::npos) << out.str();
 }
+
+// ---- What a control kept of the script's action ----
+
+struct Kept_Case {
+    const char* name;
+    const char* action;   // in Paper Config, before its OK and the custom properties' OK
+    std::string warning;  // after the action; empty: none
+    const char* item;
+    long saved;
+    std::string saved_warning;  // after the items; empty: none
+};
+
+void PrintTo(const Kept_Case& c, std::ostream* os) { *os << c.name; }
+
+class ConfigureKeptValue : public ConfigureInstalled, public testing::WithParamInterface<Kept_Case> {};
+
+const std::string feed_edit = "Paper Config: the edit 1035 (Paper Feed Adjustment)";
+
+// The feed adjustment starts at -17: an edit left without a number keeps it.
+TEST_P(ConfigureKeptValue, WarningSaysWhatTheControlHoldsAndTheRunSucceeds) {
+    const Kept_Case& c = GetParam();
+    ASSERT_EQ(run_installed({"--paper", "A4_Sheet", "--item", "FeedOffset_360=-17", "--do", "click 1032", "--do",
+                             c.action, "--do", "ok", "--do", "ok"}),
+              exit_ok)
+        << err.str() << out.str();
+    const std::string transcript = out.str();
+    const std::string echo = "Paper Config> " + std::string(c.action) + "\n";
+    const std::size_t acted = transcript.find(echo);
+    ASSERT_NE(acted, std::string::npos) << transcript;
+    // The warning follows the action at once, and nothing else warns.
+    const std::string after = transcript.substr(acted + echo.size());
+    std::size_t warnings = 0;
+    for (std::size_t at = transcript.find("warning: "); at != std::string::npos; at = transcript.find("warning: ", at + 1))
+        ++warnings;
+    if (c.warning.empty())
+        EXPECT_NE(after.rfind("dialog \"Paper Config\"", 0), std::string::npos) << transcript;
+    else
+        EXPECT_EQ(after.substr(0, c.warning.size() + 10), "warning: " + c.warning + "\n") << transcript;
+    const std::string saved_line = "\nwarning: " + c.saved_warning + "\n";
+    if (!c.saved_warning.empty()) {
+        EXPECT_NE(transcript.find(saved_line, transcript.find("; the configuration holds ")), std::string::npos)
+            << transcript;
+    }
+    EXPECT_EQ(warnings, std::size_t(!c.warning.empty()) + std::size_t(!c.saved_warning.empty())) << transcript;
+    EXPECT_EQ(saved_item(c.item), c.saved) << read_file(config);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ConfigureKeptValue,
+    testing::Values(
+        Kept_Case{"TextWithinItsLimitAndRange", "type 1035 -12", "", "FeedOffset_360", -12, ""},
+        Kept_Case{"TextLongerThanTheEditTakes", "type 1035 -100",
+                  feed_edit + " holds \"-10\" after typing \"-100\": it takes 3 characters", "FeedOffset_360", -10, ""},
+        Kept_Case{"NumberAboveTheRange", "type 1033 99",
+                  "Paper Config: the edit 1033 (Paper Thickness) holds \"15\" after typing \"99\": the dialog changed it "
+                  "(PaperThick_360 takes values from 0 to 15)",
+                  "PaperThick_360", 15, ""},
+        Kept_Case{"LongerAndAboveTheRange", "type 1036 12345",
+                  "Paper Config: the edit 1036 (Color Density) holds \"50\" after typing \"12345\": it takes 3 "
+                  "characters, and the dialog changed \"123\" to \"50\" (InkDensity_360 takes values from -50 to 50)",
+                  "InkDensity_360", 50, ""},
+        Kept_Case{"NumberFollowedByALetter", "type 1035 12a",
+                  feed_edit + " holds \"12\" after typing \"12a\": the dialog cut it", "FeedOffset_360", 12, ""},
+        Kept_Case{"NoNumber", "type 1035 abc", feed_edit + " holds \"\" after typing \"abc\": the dialog emptied it",
+                  "FeedOffset_360", -17, feed_edit + " held \"\" after typing \"abc\"; OK saved FeedOffset_360=-17"},
+        Kept_Case{"LoneSign", "type 1035 -", "", "FeedOffset_360", -17,
+                  feed_edit + " held \"-\" after typing \"-\"; OK saved FeedOffset_360=-17"},
+        Kept_Case{"SliderWithinItsRange", "slider 1040 3", "", "VacuumIndex_360", 3, ""},
+        Kept_Case{"SliderBeyondItsRange", "slider 1040 9",
+                  "Paper Config: the slider 1040 (Paper Suction) is at 4 after sliding to 9: it goes from 0 to 4",
+                  "VacuumIndex_360", 4, ""},
+        Kept_Case{"SliderBelowItsRange", "slider 1039 -200",
+                  "Paper Config: the slider 1039 (Paper Feed Adjustment) is at -70 after sliding to -200: it goes from "
+                  "-70 to 70",
+                  "FeedOffset_360", -70, ""}),
+    [](const testing::TestParamInfo<Kept_Case>& info) { return std::string(info.param.name); });
+
+// What OK saves differs from what the control held when the user cancels Paper Config after the
+// action; a later action on the same value replaces the earlier one's report.
+TEST_F(ConfigureInstalled, ValueThatOkDidNotSaveAsHeldIsNamedAndALaterActionReplacesIt) {
+    ASSERT_EQ(run_installed({"--paper", "A4_Sheet", "--item", "FeedOffset_360=-17", "--do", "click 1032", "--do",
+                             "type 1035 -100", "--do", "cancel", "--do", "ok"}),
+              exit_ok)
+        << err.str() << out.str();
+    EXPECT_NE(out.str().find("warning: " + feed_edit + " held \"-10\" after typing \"-100\"; OK saved FeedOffset_360=-17\n"),
+              std::string::npos)
+        << out.str();
+
+    ASSERT_EQ(run_installed({"--do", "click 1032", "--do", "type 1035 abc", "--do", "slider 1039 5", "--do", "ok",
+                             "--do", "ok"}),
+              exit_ok)
+        << err.str() << out.str();
+    EXPECT_EQ(out.str().find("OK saved"), std::string::npos) << out.str();
+    EXPECT_EQ(saved_item("FeedOffset_360"), 5);
+}
+
+// ---- What Import and Export did ----
+
+TEST_F(ConfigureInstalled, ImportAndExportSayWhatTheyInstalledAndWrote) {
+    Driver_Install source, backup;
+    source.write_file("korva4410.px_", definitions_with("feedoffset", "-33"));
+    ASSERT_EQ(run_installed({"--paper", "A4_Sheet", "--do", "file " + source.path("korva4410.px_"), "--do",
+                             "click 1033", "--do", "ok"}),
+              exit_ok)
+        << err.str() << out.str();
+    EXPECT_NE(out.str().find("> click 1033\n  imported the definitions of " + source.path("korva4410.px_") +
+                             " into " + driver.path("korva4410.px_") + "\n"),
+              std::string::npos)
+        << out.str();
+    EXPECT_EQ(out.str().find("warning:"), std::string::npos) << out.str();
+
+    // Export keeps the driver file's name in the folder chosen.
+    ASSERT_EQ(run_installed({"--do", "ok", "--do", "reopen", "--do", "file " + backup.path("typed.px_"), "--do",
+                             "click 1034", "--do", "cancel"}),
+              exit_ok)
+        << err.str() << out.str();
+    EXPECT_NE(out.str().find("> click 1034\n  exported the definitions to " + backup.path("korva4410.px_") + "\n"),
+              std::string::npos)
+        << out.str();
+    EXPECT_TRUE(read_file(backup.path("korva4410.px_")) == read_file(driver.path("korva4410.px_")));
+
+    // Over an existing copy only with a yes to the save dialog's question.
+    const std::string again = "file " + backup.path("korva4410.px_");
+    ASSERT_EQ(run_installed({"--do", "ok", "--do", "reopen", "--do", again, "--do", "click 1034", "--do", "cancel"}),
+              exit_ok)
+        << err.str() << out.str();
+    EXPECT_NE(out.str().find("> click 1034\nwarning: Export wrote nothing: the save dialog asked whether to replace " +
+                             backup.path("korva4410.px_") + " and got no yes ('answer yes' before the click gives it)\n"),
+              std::string::npos)
+        << out.str();
+    ASSERT_EQ(run_installed({"--do", "ok", "--do", "reopen", "--do", "answer yes", "--do", again, "--do", "click 1034",
+                             "--do", "cancel"}),
+              exit_ok)
+        << err.str() << out.str();
+    EXPECT_NE(out.str().find("> click 1034\n  exported the definitions to " + backup.path("korva4410.px_") + "\n"),
+              std::string::npos)
+        << out.str();
+
+    // A refusal of the dialog's own says why in its message box: nothing more.
+    source.write_file("other.px_", definitions_with("feedoffset", "-33"));
+    ASSERT_EQ(run_installed({"--do", "file " + source.path("other.px_"), "--do", "click 1033", "--do", "cancel"}),
+              exit_cancelled);
+    EXPECT_EQ(out.str().find("imported"), std::string::npos) << out.str();
+    EXPECT_EQ(out.str().find("warning:"), std::string::npos) << out.str();
+}
+
+// The dialog writes the definitions file without a word when it cannot: korva-plot says that OK
+// stored no presets, that Import installed nothing and that Export wrote nothing, and where.
+struct Unwritable_Case {
+    const char* name;
+    const char* reason;  // after the file's name; "{dir}" is the driver's folder
+};
+
+void PrintTo(const Unwritable_Case& c, std::ostream* os) { *os << c.name; }
+
+class ConfigureUnwritableDefinitions : public ConfigureInstalled,
+                                        public testing::WithParamInterface<Unwritable_Case> {
+protected:
+    void TearDown() override {
+        fs::permissions(driver.dir(), fs::perms::owner_all, fs::perm_options::add);
+        ConfigureInstalled::TearDown();
+    }
+};
+
+TEST_P(ConfigureUnwritableDefinitions, OkImportAndExportSaySoAndWhere) {
+    const std::string name = GetParam().name;
+    // The first opening writes the presets; then the file cannot be replaced.
+    ASSERT_EQ(run_installed({"--paper", "A4_Sheet", "--do", "ok"}), exit_ok) << err.str();
+    const std::string definitions = driver.path("korva4410.px_");
+    const std::string presets = read_file(definitions);
+    if (name == "ReadOnlyFile") {
+        fs::permissions(definitions, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    } else if (name == "FolderInItsPlace") {
+        fs::remove(definitions);
+        fs::create_directory(definitions);
+    } else {
+        if (geteuid() == 0) GTEST_SKIP() << "root writes into a read-only folder";
+        fs::permissions(driver.dir(), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                        fs::perm_options::remove);
+    }
+    std::string reason = GetParam().reason;
+    if (reason.find("{dir}") != std::string::npos) reason.replace(reason.find("{dir}"), 5, driver.dir());
+
+    Driver_Install source, backup;
+    source.write_file("korva4410.px_", definitions_with("feedoffset", "-33"));
+    backup.write_file("korva4410.px_", "an older export");
+    fs::permissions(backup.path("korva4410.px_"), fs::perms::owner_read);
+    ASSERT_EQ(run_installed({"--do", "file " + source.path("korva4410.px_"), "--do", "click 1033", "--do", "ok",
+                             "--do", "reopen", "--do", "answer yes", "--do", "file " + backup.path("korva4410.px_"),
+                             "--do", "click 1034", "--do", "cancel"}),
+              exit_ok)
+        << err.str() << out.str();
+    const std::string transcript = out.str();
+    EXPECT_NE(transcript.find("> click 1033\nwarning: Import did not install " + source.path("korva4410.px_") + ": " +
+                              definitions + " could not be written " + reason +
+                              ", and the dialog does not say so; it shows the imported values, the file keeps its "
+                              "presets\n"),
+              std::string::npos)
+        << transcript;
+    EXPECT_NE(transcript.find("> ok\nwarning: the presets were not stored: the driver's definitions file " +
+                              definitions + " could not be written " + reason +
+                              ", and the dialog's OK does not say so\n"),
+              std::string::npos)
+        << transcript;
+    // The dialog shows the imported values and OK saves them, whatever the file holds.
+    EXPECT_EQ(saved_item("FeedOffset_360"), -33) << read_file(config);
+    if (name != "FolderInItsPlace") {
+        EXPECT_TRUE(read_file(definitions) == presets);
+    }
+    EXPECT_NE(transcript.find("> click 1034\nwarning: Export wrote nothing: " + backup.path("korva4410.px_") +
+                              " could not be written (it is read-only), and the dialog does not say so\n"),
+              std::string::npos)
+        << transcript;
+    EXPECT_EQ(read_file(backup.path("korva4410.px_")), "an older export");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ConfigureUnwritableDefinitions,
+                         testing::Values(Unwritable_Case{"ReadOnlyFile", "(it is read-only)"},
+                                         Unwritable_Case{"FolderInItsPlace", "(Is a directory)"},
+                                         Unwritable_Case{"ReadOnlyDriverFolder",
+                                                         "(cannot create a file in {dir}: Permission denied)"}),
+                         [](const testing::TestParamInfo<Unwritable_Case>& info) { return std::string(info.param.name); });
 
 // ---- Without OK ----
 

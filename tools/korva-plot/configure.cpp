@@ -17,9 +17,11 @@
 #include <set>
 
 #include "configuration_save.h"
+#include "control_outcome.h"
 #include "dialog_items.h"
 #include "dialog_view.h"
 #include "driver_module_ids.h"
+#include "exchange_report.h"
 #include "file_checks.h"
 #include "text.h"
 
@@ -52,7 +54,7 @@ void report_help(int before, std::ostream& out) {
         << '\n';
 }
 
-bool act(scripted_user::dialog& user, const Script_Action& action, std::ostream& out) {
+bool act(scripted_user::dialog& user, const Script_Action& action, Exchange_Watch& exchange, std::ostream& out) {
     switch (action.kind) {
         case Action_Kind::click: return user.click(action.id);
         case Action_Kind::check:
@@ -74,7 +76,7 @@ bool act(scripted_user::dialog& user, const Script_Action& action, std::ostream&
             return true;
         }
         case Action_Kind::show: show_dialog(user, out); return true;
-        case Action_Kind::file: scripted_user::queue_file_dialog(widen(action.text)); return true;
+        case Action_Kind::file: exchange.queue_answer(action); return true;
         case Action_Kind::file_cancel: scripted_user::queue_file_dialog_cancel(); return true;
         case Action_Kind::answer: scripted_user::queue_message_box(action.number); return true;
         case Action_Kind::color: scripted_user::queue_color_picker(action.number); return true;
@@ -100,6 +102,10 @@ struct Script_Player {
     const Item_Values& held;
     int dpi;
     std::ostream& out;
+    // What the actions left in the controls, and what Import and Export did; set by the caller.
+    Control_Outcomes* outcomes = nullptr;
+    const Item_Ranges* ranges = nullptr;
+    Exchange_Watch* exchange = nullptr;
     std::size_t next = 0;
     bool ran = false;
     std::string failed;                 // the script's action that the user could not do, and why
@@ -121,7 +127,12 @@ struct Script_Player {
                                                : std::vector<std::string>();
             const std::string control = items.empty() ? std::string() : describe_control(user, action.id);
             std::string reason = why_not(user, action);
-            if (reason.empty() && !act(user, action, out)) reason = "the dialog did not take it";
+            const std::size_t answers = exchange->mark();
+            if (ends_dialog(action.kind) && captions.size() == 1) exchange->before_ending();
+            if (reason.empty() && !act(user, action, *exchange, out)) reason = "the dialog did not take it";
+            // A file dialog that refused the script's answer: the user could not go on from there.
+            if (failed.empty() && reason.empty()) failed = exchange->refusal_since(answers);
+            if (!failed.empty()) break;
             if (!reason.empty()) {
                 failed = action.where + ": the user could not do '" + action.source + "' in \"" + captions.back() +
                          "\": " + reason + nesting();
@@ -133,6 +144,8 @@ struct Script_Player {
                     out << "warning: " << control << " sets the item " << item
                         << ", which the configuration does not hold (the driver's catalog lists no such custom "
                            "capability): OK does not save it\n";
+            if (changes_a_control(action.kind)) outcomes->after_action(user, action, items, *ranges, out);
+            exchange->report_since(answers, out);
             if (user.ended()) break;
         }
         // Left open, the dialog is ended with the Escape key, as the user leaves it.
@@ -175,36 +188,10 @@ std::vector<Custom_Item> stored_items(MX_Plotter_Definition& definition) {
     return items;
 }
 
-// The driver's definitions file as it stands: a replacement is a new file, so the identity says
-// whether the dialog has put one in its place.
-struct File_Identity {
-    bool exists = false;
-    dev_t device = 0;
-    ino_t inode = 0;
-    timespec modified{};
-    off_t size = 0;
-
-    static File_Identity of(const std::string& path) {
-        File_Identity identity;
-        struct stat st {};
-        if (::stat(path.c_str(), &st) != 0) return identity;
-        identity.exists = true;
-        identity.device = st.st_dev;
-        identity.inode = st.st_ino;
-        identity.modified = st.st_mtim;
-        identity.size = st.st_size;
-        return identity;
-    }
-    bool operator==(const File_Identity& other) const {
-        return exists == other.exists && device == other.device && inode == other.inode && size == other.size &&
-               modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec;
-    }
-};
-
 // Beside the driver, where the dialog reads and writes it.
 std::string definitions_file_of(const Plot_Options& plot) {
     const std::string driver = plot.driver.empty() ? default_driver_path() : plot.driver;
-    return (fs::path(driver).parent_path() / "korva4410.px_").string();
+    return (fs::path(driver).parent_path() / definitions_file_name).string();
 }
 
 // An item that changed while no action worked on its control took its value from the driver's
@@ -271,14 +258,20 @@ Configure_Ending configure(const Configure_Options& options, std::ostream& out) 
     std::vector<Custom_Item> items;
     std::string failed;                  // the action the user could not do, or one after the dialog ended
     std::string failed_note;             // what the failure left
+    Control_Outcomes outcomes;
+    Exchange_Watch exchange(definitions);
     with_definition(plot, [&](MX_Plotter_Definition& definition) {
         before = values_of(stored_items(definition));
+        const Item_Ranges ranges = item_ranges(definition);
         HWND host = CreateWindowExW(0, L"Static", L"korva-plot", WS_POPUP | WS_VISIBLE, 0, 0, 800, 600, nullptr,
                                     nullptr, nullptr, nullptr);
         if (!host) throw Plot_Error(Plot_Error::Kind::setup, "cannot create the host window");
         for (std::size_t opening = 0; opening < openings.size() && failed.empty(); ++opening) {
             if (opening > 0) out << "> " << reopens[opening - 1]->source << '\n';
             Script_Player player(openings[opening], before, plot.dpi, out);
+            player.outcomes = &outcomes;
+            player.ranges = &ranges;
+            player.exchange = &exchange;
             scripted_user::queue_dialog([&](scripted_user::dialog& user) { player.play(user); });
             bool configured = false;
             try {
@@ -304,6 +297,7 @@ Configure_Ending configure(const Configure_Options& options, std::ostream& out) 
             }
             touched.insert(player.touched.begin(), player.touched.end());
             if (configured) ending = Configure_Ending::ok;
+            if (configured) exchange.report_ok(out);
         }
         DestroyWindow(host);
         items = stored_items(definition);
@@ -315,8 +309,8 @@ Configure_Ending configure(const Configure_Options& options, std::ostream& out) 
         !definitions_before.exists || File_Identity::of(definitions) == definitions_before
             ? std::string()
             : "the driver's definitions file " + definitions +
-                  " was replaced while the dialog was open (by an Import, or with the defaults over a file the "
-                  "dialog could not use); that stays";
+                  " was replaced while the dialog was open (by the OK of an earlier opening, an Import, or with the "
+                  "defaults over a file the dialog could not use); that stays";
     // "nothing saved" only while it is true of every file.
     const std::string nothing_saved = definitions_note.empty() ? "nothing saved: " : "";
     if (!failed.empty())
@@ -338,6 +332,7 @@ Configure_Ending configure(const Configure_Options& options, std::ostream& out) 
         out << '\n';
     }
     if (ending == Configure_Ending::ok) {
+        outcomes.report_saved(items, out);
         if (!changed) out << "the OK saved no change: every item holds the value it held before the dialog opened\n";
         Plot_Configuration saved;
         saved.paper = plot.paper;

@@ -13,8 +13,6 @@
 
 namespace korva_plot {
 
-namespace {
-
 std::string quoted(const std::wstring& text) {
     std::string out = "\"";
     for (char c : narrow(text)) {
@@ -25,6 +23,8 @@ std::string quoted(const std::wstring& text) {
     }
     return out + '"';
 }
+
+namespace {
 
 bool is_check_button(DWORD style) {
     const DWORD type = style & BS_TYPEMASK;

@@ -13,6 +13,10 @@ class dialog;
 
 namespace korva_plot {
 
+// A control's text in double quotes, as the transcript shows it ('\"' and '\\' escaped, line
+// breaks as \n and \r).
+std::string quoted(const std::wstring& text);
+
 // The dialog's controls as the user sees them, one a line in tab order.
 void show_dialog(const scripted_user::dialog& user, std::ostream& out);
 

@@ -8,8 +8,8 @@
 // cancelled, a message box gets IDOK (or the handler of win32_test.h answers it). A dialog script
 // that returns without ending its dialog is likewise ended with the Escape key. What cannot
 // happen with a real user (acting on a dialog that has ended, a dialog that refuses to end, a
-// file that must exist and does not) is logged as a problem, and the run goes on as the Windows
-// dialog would.
+// file that must exist and does not, a folder to save into that does not) is logged as a problem,
+// and the run goes on as the Windows dialog would.
 #pragma once
 
 #include <win32_test.h>
@@ -102,6 +102,13 @@ struct file_dialog_answer {
     bool ok = false;
     std::wstring path;
 };
+
+// Why the file dialog would not take this path as the user's choice, in the dialog's words (an
+// open dialog that needs an existing file and finds none, a save dialog whose folder does not
+// exist; names are found in any letter case, as on Windows), or empty when it takes it. A user
+// then chooses again or cancels; a scripted answer that the dialog refuses is logged as a problem
+// and the dialog answers as cancelled.
+WIN32_API std::wstring file_dialog_refusal(const file_dialog_request& request, const std::wstring& path);
 
 // What the colour picker was asked: the class library's device-context object it was given to
 // draw with (and that object's context), the index shown as current, the number of colours

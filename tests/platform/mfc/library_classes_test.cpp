@@ -110,12 +110,12 @@ TEST(FileDialogs, AskWhatTheyAreGivenOwnedByTheActiveDialog) {
         window = user.window();
         user.click(exchange::nested_button);
     });
-    scripted_user::queue_file_dialog(L"C:\\export\\other.txt");
+    scripted_user::queue_file_dialog(L"C:\\tmp\\other.txt");
     scripted_user::queue_file_dialog_cancel();
     d.DoModal();
 
     EXPECT_EQ(save_result, IDOK);
-    EXPECT_EQ(chosen_path, L"C:\\export\\other.txt");
+    EXPECT_EQ(chosen_path, L"C:\\tmp\\other.txt");
     EXPECT_EQ(chosen_name, L"other.txt");
     EXPECT_EQ(chosen_ext, L"txt");
     EXPECT_EQ(chosen_title, L"other");

@@ -93,10 +93,10 @@ TEST_F(FileDialog, WithoutScriptIsCancelledAndLogsTheRequest) {
 }
 
 TEST_F(FileDialog, ChosenPathComesBackWithItsPartsAndTheDefaultExtension) {
-    scripted_user::queue_file_dialog(L"C:\\export\\copy");
+    scripted_user::queue_file_dialog(L"C:\\tmp\\copy");
     OPENFILENAMEW ofn = request();
     ASSERT_TRUE(GetSaveFileNameW(&ofn));
-    EXPECT_EQ(std::wstring(buffer), L"C:\\export\\copy.px_");
+    EXPECT_EQ(std::wstring(buffer), L"C:\\tmp\\copy.px_");
     EXPECT_EQ(std::wstring(buffer + ofn.nFileOffset), L"copy.px_");
     EXPECT_EQ(std::wstring(buffer + ofn.nFileExtension), L"px_");
     EXPECT_EQ(std::wstring(title), L"copy.px_");
@@ -124,17 +124,82 @@ TEST_F(FileDialog, ExistingFileToOverwriteIsAskedAboutFirst) {
     DeleteFileW(existing.c_str());
 }
 
-TEST_F(FileDialog, OpenDialogOnlyTakesAFileThatExists) {
-    scripted_user::queue_file_dialog(L"/no/such/folder/korva4410.px_");
+// What the dialog refuses, it says why; a scripted answer that it refuses is a problem of the
+// script, and the dialog answers as cancelled. "{dir}" is a folder of the test's own, holding
+// the file "Chosen.px_" and the folder "Sub".
+struct Refusal_Case {
+    const char* name;
+    bool save;
+    DWORD flags;
+    std::wstring path;
+    std::wstring refusal;  // empty: taken
+};
+
+void PrintTo(const Refusal_Case& c, std::ostream* os) { *os << c.name; }
+
+class FileDialogRefusal : public FileDialog, public testing::WithParamInterface<Refusal_Case> {
+protected:
+    void SetUp() override {
+        std::filesystem::create_directories(dir / "Sub");
+        FILE* f = std::fopen((dir / "Chosen.px_").c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fclose(f);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+    std::wstring in_dir(std::wstring text) const {
+        for (size_t at = text.find(L"{dir}"); at != std::wstring::npos; at = text.find(L"{dir}"))
+            text.replace(at, 5, dir.wstring());
+        return text;
+    }
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("file-dialog-" + std::to_string(getpid()));
+};
+
+TEST_P(FileDialogRefusal, SaysWhyAndAnswersAsCancelled) {
+    const Refusal_Case& c = GetParam();
+    const std::wstring path = in_dir(c.path), refusal = in_dir(c.refusal);
+    scripted_user::file_dialog_request asked;
+    asked.save = c.save;
+    asked.flags = c.flags;
+    asked.default_extension = L"px_";
+    EXPECT_EQ(scripted_user::file_dialog_refusal(asked, path), refusal);
+
+    scripted_user::queue_file_dialog(path);
     OPENFILENAMEW ofn = request();
-    ofn.Flags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY;
-    EXPECT_FALSE(GetOpenFileNameW(&ofn));
-    EXPECT_EQ(scripted_user::problems().size(), 1u);
+    ofn.Flags = c.flags;
+    EXPECT_EQ(c.save ? GetSaveFileNameW(&ofn) : GetOpenFileNameW(&ofn), refusal.empty());
+    if (!refusal.empty()) {
+        ASSERT_EQ(scripted_user::problems().size(), 1u);
+        EXPECT_EQ(scripted_user::problems()[0],
+                  L"the file dialog \"Select Folder\" refused the scripted answer: " + refusal);
+    }
     scripted_user::reset();
 }
 
+constexpr DWORD open_flags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY;
+constexpr DWORD save_flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FileDialogRefusal,
+    testing::Values(
+        Refusal_Case{"OpenMissingFile", false, open_flags, L"{dir}/missing.px_", L"there is no file {dir}/missing.px_ to open"},
+        Refusal_Case{"OpenMissingFileWithTheDefaultExtension", false, open_flags, L"{dir}/missing",
+                     L"there is no file {dir}/missing.px_ to open"},
+        Refusal_Case{"OpenWithoutTheFlagTakesAnyName", false, OFN_HIDEREADONLY, L"{dir}/missing.px_", L""},
+        Refusal_Case{"OpenAFileNamedInOtherLetterCase", false, open_flags, L"{dir}/CHOSEN.PX_", L""},
+        Refusal_Case{"SaveIntoMissingFolder", true, save_flags, L"{dir}/missing/korva4410.px_",
+                     L"there is no folder {dir}/missing to save into"},
+        Refusal_Case{"SaveIntoMissingFolderOfAWindowsPath", true, save_flags, L"C:\\no-such-folder\\korva4410.px_",
+                     L"there is no folder C:\\no-such-folder to save into"},
+        Refusal_Case{"SaveIntoAFileAsFolder", true, save_flags, L"{dir}/Chosen.px_/korva4410.px_",
+                     L"there is no folder {dir}/Chosen.px_ to save into"},
+        Refusal_Case{"SaveIntoAFolderNamedInOtherLetterCase", true, save_flags, L"{dir}/SUB/new.px_", L""},
+        Refusal_Case{"SaveIntoTheRoot", true, save_flags, L"C:\\korva-no-such-file.px_", L""},
+        Refusal_Case{"SaveIntoTheWorkingFolder", true, save_flags, L"korva-no-such-file.px_", L""}),
+    [](const testing::TestParamInfo<Refusal_Case>& info) { return std::string(info.param.name); });
+
 TEST_F(FileDialog, TooSmallABufferIsReported) {
-    scripted_user::queue_file_dialog(L"C:\\a\\rather\\long\\path.px_");
+    scripted_user::queue_file_dialog(L"C:\\tmp\\a-rather-long-path.px_");
     OPENFILENAMEW ofn = request();
     ofn.nMaxFile = 8;
     EXPECT_FALSE(GetSaveFileNameW(&ofn));
