@@ -5,7 +5,9 @@
 
 #include <devmodel9.h>
 #include <kvreg9.h>
+#include <replacing_file.h>
 #include <scripted_user.h>
+#include <win32_platform.h>
 
 #include <sys/stat.h>
 
@@ -47,6 +49,22 @@ void report_help(int before, std::ostream& out) {
         << '\n';
 }
 
+constexpr wchar_t definitions_file_name[] = L"korva4410.px_";
+
+// Answers the next file dialog with OK and the path. Export writes the definitions file into the
+// folder of the path chosen in its save dialog, as a new file beside the one there: what an
+// Export killed before its end left beside it goes first.
+void queue_file_answer(const std::wstring& path) {
+    scripted_user::queue_file_dialog([path](const scripted_user::file_dialog_request& request) {
+        wchar_t drive[_MAX_PATH] = {}, folder[_MAX_PATH] = {};
+        if (request.save &&
+            _wsplitpath_s(path.c_str(), drive, _MAX_PATH, folder, _MAX_PATH, nullptr, 0, nullptr, 0) == 0)
+            korva_stream::remove_stale_beside(
+                win32_platform::map_path((std::wstring(drive) + folder + definitions_file_name).c_str()));
+        return scripted_user::file_dialog_answer{true, path};
+    });
+}
+
 bool act(scripted_user::dialog& user, const Script_Action& action, std::ostream& out) {
     switch (action.kind) {
         case Action_Kind::click: return user.click(action.id);
@@ -69,7 +87,7 @@ bool act(scripted_user::dialog& user, const Script_Action& action, std::ostream&
             return true;
         }
         case Action_Kind::show: show_dialog(user, out); return true;
-        case Action_Kind::file: scripted_user::queue_file_dialog(widen(action.text)); return true;
+        case Action_Kind::file: queue_file_answer(widen(action.text)); return true;
         case Action_Kind::file_cancel: scripted_user::queue_file_dialog_cancel(); return true;
         case Action_Kind::answer: scripted_user::queue_message_box(action.number); return true;
         case Action_Kind::color: scripted_user::queue_color_picker(action.number); return true;
@@ -197,7 +215,7 @@ struct File_Identity {
 // Beside the driver, where the dialog reads and writes it.
 std::string definitions_file_of(const Plot_Options& plot) {
     const std::string driver = plot.driver.empty() ? default_driver_path() : plot.driver;
-    return (fs::path(driver).parent_path() / "korva4410.px_").string();
+    return (fs::path(driver).parent_path() / narrow(definitions_file_name)).string();
 }
 
 Item_Values values_of(const std::vector<Custom_Item>& items) {
@@ -233,6 +251,9 @@ Configure_Ending configure(const Configure_Options& options, std::ostream& out) 
     }
 
     Configure_Ending ending = Configure_Ending::cancelled;
+    // What a dialog killed while it wrote the definitions file left beside it.
+    korva_stream::remove_stale_beside(definitions);
+
     Item_Values before;
     std::vector<Custom_Item> items;
     std::string failed;                  // the action the user could not do, or one after the dialog ended
