@@ -3,13 +3,16 @@
 // scripted user (Cancel leaves the file, OK saves it), and `plot --config` plotting with it.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <command_stream.h>
 #include <devmodel9.h>
+#include <new_file_marks.h>
 #include <scripted_user.h>
+#include <windows.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -27,6 +30,7 @@
 #include "child_process.h"
 #include "configuration_save.h"
 #include "configure_fixture.h"
+#include "paused_child.h"
 #include "plot_configuration.h"
 #include "../../driver/job_blocks.h"
 #include "../../driver/print_modes.h"
@@ -594,6 +598,57 @@ TEST_F(ConfigureInstalled, ExportNeedsAnOkThenCopiesTheDefinitionsIntoTheFolderC
     EXPECT_LT(out.str().find("> ok\n"), out.str().find("> reopen\n")) << out.str();
     ASSERT_TRUE(fs::exists(backup.path("korva4410.px_")));
     EXPECT_TRUE(read_file(backup.path("korva4410.px_")) == read_file(driver.path("korva4410.px_")));
+}
+
+// The name under which the dialog writes a new definitions file, for a process of that number.
+std::string new_definitions_name(pid_t process, int serial) {
+    return ".korva4410.px_." + std::to_string(process) + "-" + std::to_string(serial) + ".new";
+}
+
+// A dialog killed while it wrote the definitions file (at an OK or an Import) left its new file
+// beside the driver: the next configure removes it before the dialog opens; a file that a writer
+// still marks, whatever number its name carries, stays.
+TEST_F(ConfigureInstalled, LeftoversOfTheDefinitionsFileGoBeforeTheDialogOpens) {
+    // Created as the dialog creates it, by a process that then ended without removing it.
+    const pid_t writer = fork();
+    if (writer == 0) {
+        HANDLE file = CreateFileW(driver.wpath(new_definitions_name(getpid(), 0)).c_str(), GENERIC_WRITE, 0, nullptr,
+                                  CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        _exit(file == INVALID_HANDLE_VALUE ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(writer, &status, 0), writer);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const std::string left = driver.path(new_definitions_name(writer, 0));
+    ASSERT_TRUE(fs::exists(left));
+    const std::string marked = driver.path(new_definitions_name(test_support::gone_process(), 1));
+    const int held = win32_platform::create_in_use(marked, O_WRONLY | O_CLOEXEC, 0666);
+    ASSERT_GE(held, 0) << std::strerror(errno);
+
+    EXPECT_EQ(run_installed({"--paper", "A4_Sheet", "--do", "cancel"}), exit_cancelled) << err.str();
+    EXPECT_FALSE(fs::exists(left));
+    EXPECT_TRUE(fs::exists(marked));
+    close(held);
+}
+
+// An Export killed while it copied left its new file in the folder chosen: the next Export there
+// removes it before the copy; a file that a writer still marks stays.
+TEST_F(ConfigureInstalled, LeftoversOfAnExportGoWithTheNextExportToItsFolder) {
+    Driver_Install backup;
+    const std::string left = backup.path(new_definitions_name(test_support::gone_process(), 0));
+    backup.write_file(fs::path(left).filename().string(), "a part of an export");
+    const std::string marked = backup.path(new_definitions_name(test_support::gone_process(), 1));
+    const int held = win32_platform::create_in_use(marked, O_WRONLY | O_CLOEXEC, 0666);
+    ASSERT_GE(held, 0) << std::strerror(errno);
+
+    ASSERT_EQ(run_installed({"--paper", "A4_Sheet", "--do", "ok", "--do", "reopen", "--do",
+                             "file " + backup.path("typed-name.px_"), "--do", "click 1034", "--do", "cancel"}),
+              exit_ok)
+        << err.str() << out.str();
+    EXPECT_FALSE(fs::exists(left));
+    EXPECT_TRUE(fs::exists(marked));
+    EXPECT_TRUE(read_file(backup.path("korva4410.px_")) == read_file(driver.path("korva4410.px_")));
+    close(held);
 }
 
 TEST_F(ConfigureInstalled, ImportedPresetsReachTheItemsWithOk) {

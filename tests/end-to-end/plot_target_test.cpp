@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <command_stream.h>
+#include <replacing_file.h>
 
 #include <csignal>
 #include <cstdio>
@@ -26,6 +27,7 @@
 #include "cancel.h"
 #include "command_line.h"
 #include "job_module_probe.h"
+#include "output_target.h"
 #include "plot_fault_fixture.h"
 #include "stream_watch.h"
 
@@ -159,6 +161,17 @@ TEST_F(Fault_Plot, LeftoversOfAKilledPlotAreRemovedByTheNextPlotOfTheTarget) {
     options.preview = folder.path("plot.png");
     plot(options);
     EXPECT_EQ(entries_of(folder.dir()), (std::vector<std::string>{"drawing.kpd", "plot.png", "plot.prn"}));
+}
+
+// The plot's output writes its new file by its path: the file stays marked as the plot's, and
+// another plot of the target sweeping its leftovers keeps it.
+TEST_F(Fault_Plot, ThePlotsNewFileIsKeptFromASweepWhileThePlotRuns) {
+    Output_Target target(folder.path("plot.prn"));
+    ASSERT_FALSE(target.direct());
+    korva_stream::remove_stale_beside(folder.path("plot.prn"));
+    EXPECT_TRUE(fs::exists(target.write_path()));
+    target.abandon();
+    EXPECT_FALSE(fs::exists(target.write_path()));
 }
 
 // A FIFO stands for a printer port: written as it is, with a reader on the other side.

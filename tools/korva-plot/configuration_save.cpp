@@ -226,6 +226,8 @@ void save_configuration(const std::string& file, const Plot_Configuration& confi
         written.path.clear();  // not ours
         cannot_save(file, "cannot create a file in " + folder_of(final_path) + ": " + std::strerror(error));
     }
+    // Closed after the rename or the removal: the new file stays marked as this writer's.
+    const korva_stream::New_File_Mark mark(fd);
     Removed_On_Signal on_signal;
     on_signal.set(written.path);
     // The permissions of the file it replaces, whatever the umask.

@@ -7,6 +7,7 @@
 #include <kvreg9.h>
 #include <replacing_file.h>
 #include <scripted_user.h>
+#include <win32_platform.h>
 
 #include <sys/stat.h>
 
@@ -253,6 +254,9 @@ Configure_Ending configure(const Configure_Options& options, std::ostream& out) 
     }
 
     Configure_Ending ending = Configure_Ending::cancelled;
+    // What a dialog killed while it wrote the definitions file left beside it.
+    korva_stream::remove_stale_beside(definitions);
+
     Item_Values before;
     std::set<std::string> touched;
     std::vector<Custom_Item> items;

@@ -1,6 +1,7 @@
 // Import and Export as korva-plot reports them, from the file dialogs' answers and the files.
 #include "exchange_report.h"
 
+#include <replacing_file.h>
 #include <scripted_user.h>
 #include <win32_platform.h>
 #include <win32_test.h>
@@ -63,6 +64,8 @@ void Exchange_Watch::queue_answer(const Script_Action& action) {
             // Export copies into the folder chosen, under the driver file's own name.
             given.target = given.path.substr(0, given.path.find_last_of("/\\") + 1) + definitions_file_name;
             given.target_file = win32_platform::map_path(widen(given.target).c_str());
+            // What an Export killed before its end left beside that file goes first.
+            if (given.refusal.empty()) korva_stream::remove_stale_beside(given.target_file);
         } else {
             given.target = given.target_file = definitions;
         }

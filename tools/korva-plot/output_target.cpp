@@ -60,6 +60,7 @@ Output_Target::Output_Target(const std::string& target) : m_target(target), m_fi
                                                        folder_of(m_final) + ": " + std::strerror(error));
     }
     m_pending = true;
+    m_mark.hold(fd);
     // The permissions of the file it replaces, whatever the umask.
     if (exists) fchmod(fd, st.st_mode & 07777);
     ::close(fd);
@@ -76,6 +77,7 @@ void Output_Target::commit() {
         refuse(m_target, error);
     }
     m_pending = false;
+    m_mark.release();
     set_file_to_remove_on_signal(nullptr);
 }
 
@@ -83,6 +85,7 @@ void Output_Target::abandon() noexcept {
     if (!m_pending) return;
     set_file_to_remove_on_signal(nullptr);
     ::unlink(m_write_path.c_str());
+    m_mark.release();
     m_pending = false;
 }
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <replacing_file.h>
+
 namespace korva_plot {
 
 class Output_Target {
@@ -35,6 +37,7 @@ private:
     std::string m_write_path;
     bool m_direct = false;
     bool m_pending = false;    // a new file of ours exists
+    korva_stream::New_File_Mark m_mark;  // keeps it ours, while the plot writes it by its path
 };
 
 // "cannot write the plot file <file>: <the system's text of the error>"

@@ -9,13 +9,14 @@
 #include <stdexcept>
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
 #include <cstdlib>
 #include <vector>
+
+#include <new_file_marks.h>
 
 namespace korva_stream {
 
@@ -35,22 +36,20 @@ std::string name_of(const std::string& path) {
 // The start of the names of the target's new files.
 std::string new_file_prefix(const std::string& target) { return "." + name_of(target).substr(0, 200) + "."; }
 
-// The process number in a new file's name ("<prefix><pid>-<n>.new"), or 0 when the name is not one.
-long pid_in_name(const std::string& name, const std::string& prefix) {
+// Whether the name is one of a new file of the target ("<prefix><process>-<n>.new"). The number
+// in it only keeps the names of writers apart; whether the writer still runs is told by its mark.
+bool named_as_new_file(const std::string& name, const std::string& prefix) {
     const std::string suffix = ".new";
     if (name.size() <= prefix.size() + suffix.size() || name.compare(0, prefix.size(), prefix) != 0 ||
         name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
-        return 0;
+        return false;
     const std::string middle = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
     const std::size_t dash = middle.find('-');
     auto digits = [](const std::string& text) {
         return !text.empty() && text.size() <= 9 && text.find_first_not_of("0123456789") == std::string::npos;
     };
-    if (dash == std::string::npos || !digits(middle.substr(0, dash)) || !digits(middle.substr(dash + 1))) return 0;
-    return std::stol(middle.substr(0, dash));
+    return dash != std::string::npos && digits(middle.substr(0, dash)) && digits(middle.substr(dash + 1));
 }
-
-bool running(long pid) { return ::kill(pid_t(pid), 0) == 0 || errno == EPERM; }
 
 }  // namespace
 
@@ -59,18 +58,14 @@ void remove_stale_beside(const std::string& target) {
     const std::string prefix = new_file_prefix(target);
     // The library's listing: readdir of a 32-bit build gives up on the large entry offsets of
     // many file systems.
-    std::vector<std::string> stale;
+    std::vector<std::string> candidates;
     std::error_code error;
     for (std::filesystem::directory_iterator entry(folder.empty() ? "." : folder, error), end; !error && entry != end;
          entry.increment(error)) {
         const std::string name = entry->path().filename().string();
-        const long pid = pid_in_name(name, prefix);
-        if (pid > 0 && pid != ::getpid() && !running(pid)) stale.push_back(folder + name);
+        if (named_as_new_file(name, prefix)) candidates.push_back(folder + name);
     }
-    for (const std::string& path : stale) {
-        struct stat st;
-        if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid()) ::unlink(path.c_str());
-    }
+    for (const std::string& path : candidates) win32_platform::remove_if_abandoned(path);
 }
 
 std::string followed_links(const std::string& path) {
@@ -105,11 +100,21 @@ int create_beside(const std::string& target, unsigned mode, std::string& path) {
         // The target's name, shortened so that the new file's name stays within the system's limit.
         path = folder_of(target) + new_file_prefix(target) + std::to_string(::getpid()) + "-" +
                std::to_string(serial++) + ".new";
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode);
+        const int fd = win32_platform::create_in_use(path, O_WRONLY | O_CLOEXEC | O_NOCTTY, mode);
         if (fd >= 0 || errno != EEXIST) return fd;
     }
     errno = EEXIST;
     return -1;
+}
+
+void New_File_Mark::hold(int fd) {
+    release();
+    m_fd = fd < 0 ? -1 : ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+}
+
+void New_File_Mark::release() {
+    if (m_fd >= 0) ::close(m_fd);
+    m_fd = -1;
 }
 
 Replacing_File::Replacing_File(const std::string& target) : m_target(target) {
@@ -129,6 +134,7 @@ Replacing_File::Replacing_File(const std::string& target) : m_target(target) {
         m_written.clear();  // not ours to remove
         fail("cannot create a new file beside '" + target + "'", error);
     }
+    m_mark.hold(m_fd);
 }
 
 Replacing_File::~Replacing_File() { abandon(); }
@@ -138,6 +144,7 @@ void Replacing_File::abandon() {
     m_fd = -1;
     if (!m_direct && !m_written.empty()) ::unlink(m_written.c_str());
     m_written.clear();
+    m_mark.release();
 }
 
 void Replacing_File::fail(const std::string& what, int error) {
@@ -165,6 +172,7 @@ void Replacing_File::commit() {
     if (!m_direct && ::rename(m_written.c_str(), m_target.c_str()) != 0)
         fail("cannot put the new file in place of '" + m_target + "'", errno);
     m_written.clear();
+    m_mark.release();
 }
 
 }  // namespace korva_stream

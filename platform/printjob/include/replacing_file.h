@@ -10,13 +10,35 @@ namespace korva_stream {
 // Creates, exclusively, a new file in the target's folder under a name of its own
 // (".<target's name, shortened to stay within the system's limit>.<pid>-<n>.new"), so that a
 // rename replaces the target in one step on one file system. Its descriptor, or -1 with errno.
-// New files of that target that a process now gone left behind (killed before it could remove
+// The descriptor marks the file as in use by this writer for as long as it, or a New_File_Mark
+// made from it, is open: keep one open until the file has been renamed into place or removed.
+// New files of that target that no writer marks any more (one killed before it could remove
 // them) are removed first.
 int create_beside(const std::string& target, unsigned mode, std::string& path);
 
-// Removes the new files of the target, named as create_beside names them, whose process is no
-// longer running; only regular files of this user. Other files are never touched.
+// Removes the new files of the target, named as create_beside names them, that no writer marks
+// in use, wherever the writer runs (another PID namespace, another machine sharing the folder);
+// only regular files of this user. Other files are never touched.
 void remove_stale_beside(const std::string& target);
+
+// Keeps a new file of create_beside marked after the descriptor written through is closed (a
+// writer closes it before the rename, to see what the close reports): a duplicate of that
+// descriptor, closed by release() or the destructor, after the rename or the removal. Without a
+// descriptor to be had, the mark goes with the writer's close; the rename then fails at worst.
+class New_File_Mark {
+public:
+    New_File_Mark() = default;
+    explicit New_File_Mark(int fd) { hold(fd); }
+    ~New_File_Mark() { release(); }
+    New_File_Mark(const New_File_Mark&) = delete;
+    New_File_Mark& operator=(const New_File_Mark&) = delete;
+
+    void hold(int fd);
+    void release();
+
+private:
+    int m_fd = -1;
+};
 
 // The file that `path` names once its symbolic links are followed, also when the last one points
 // to a file that does not exist yet, so that a replacement takes the file's place and the link
@@ -50,6 +72,7 @@ private:
     std::string m_written;  // the new file, or the target itself when written directly
     bool m_direct = false;
     int m_fd = -1;
+    New_File_Mark m_mark;
 };
 
 }  // namespace korva_stream

@@ -4,6 +4,7 @@
 // Every path is mapped to Linux first; CreateFileW keeps the share modes of the opens (share_modes.cpp).
 #include <win32_platform.h>
 
+#include "held_new_files.h"
 #include "share_modes.h"
 
 #include <errno.h>
@@ -182,7 +183,11 @@ HANDLE WINAPI CreateFileW(LPCWSTR path, DWORD access, DWORD share, LPSECURITY_AT
     }
     // A FIFO opened for reading would wait for a writer; Windows opens a pipe at once.
     const bool read_only = (open_flags & O_ACCMODE) == O_RDONLY;
-    const int fd = ::open(file.c_str(), open_flags | (read_only ? O_NONBLOCK : 0), 0666);
+    // A new file stays marked as this writer's beyond its handle (held_new_files.h).
+    int held = -1;
+    const int fd = disposition == CREATE_NEW
+                       ? win32_platform::create_new_file(file, open_flags | (read_only ? O_NONBLOCK : 0), held)
+                       : ::open(file.c_str(), open_flags | (read_only ? O_NONBLOCK : 0), 0666);
     if (fd >= 0 && read_only) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     if (fd < 0) {
         // errno stays the system's reason for whoever reports it.
@@ -195,6 +200,7 @@ HANDLE WINAPI CreateFileW(LPCWSTR path, DWORD access, DWORD share, LPSECURITY_AT
     int share_fd = -1;
     if (!win32_platform::take_share_mode(fd, file, access, share, share_fd)) {
         ::close(fd);
+        if (held >= 0) ::close(held);
         SetLastError(ERROR_SHARING_VIOLATION);
         errno = EBUSY;
         return INVALID_HANDLE_VALUE;
@@ -213,6 +219,7 @@ HANDLE WINAPI CreateFileW(LPCWSTR path, DWORD access, DWORD share, LPSECURITY_AT
         std::lock_guard<std::mutex> guard(t.lock);
         t.files.emplace(handle, std::move(object));
     }
+    if (held >= 0) win32_platform::hold_new_file(file, held);
     // Opening an existing file where it might have been created says so, as on Windows.
     const bool may_create = disposition == CREATE_ALWAYS || disposition == OPEN_ALWAYS;
     SetLastError(may_create && existed ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
@@ -379,7 +386,8 @@ BOOL WINAPI CloseHandle(HANDLE object) {
 BOOL WINAPI DeleteFileW(LPCWSTR path) {
     const std::string file = win32_platform::map_path(path);
     struct stat st;
-    if (lstat(file.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    const bool seen = lstat(file.c_str(), &st) == 0;
+    if (seen && S_ISDIR(st.st_mode)) {
         SetLastError(ERROR_ACCESS_DENIED);
         return FALSE;
     }
@@ -387,6 +395,7 @@ BOOL WINAPI DeleteFileW(LPCWSTR path) {
         set_error_from_errno(errno, file);
         return FALSE;
     }
+    if (seen) win32_platform::release_new_file(st);
     return TRUE;
 }
 
@@ -485,6 +494,8 @@ BOOL WINAPI MoveFileExW(LPCWSTR from, LPCWSTR to, DWORD flags) {
     }
     const std::string source = win32_platform::map_path(from);
     const std::string target = win32_platform::map_path(to);
+    struct stat moving;
+    const bool seen = lstat(source.c_str(), &moving) == 0;
     struct stat st;
     if (lstat(target.c_str(), &st) == 0) {
         if (!(flags & MOVEFILE_REPLACE_EXISTING)) {
@@ -504,12 +515,14 @@ BOOL WINAPI MoveFileExW(LPCWSTR from, LPCWSTR to, DWORD flags) {
             return FALSE;
         }
         ::unlink(source.c_str());
+        if (seen) win32_platform::release_new_file(moving);
         return TRUE;
     }
     if (::rename(source.c_str(), target.c_str()) != 0) {
         set_error_from_errno(errno, source);
         return FALSE;
     }
+    if (seen) win32_platform::release_new_file(moving);
     return TRUE;
 }
 
@@ -537,10 +550,13 @@ BOOL WINAPI ReplaceFileW(LPCWSTR replaced, LPCWSTR replacement, LPCWSTR backup, 
         target = named;
         std::free(named);
     }
+    struct stat replacing;
+    const bool seen = lstat(source.c_str(), &replacing) == 0;
     if (::chmod(source.c_str(), st.st_mode & 07777) != 0 || ::rename(source.c_str(), target.c_str()) != 0) {
         set_error_from_errno(errno, source);
         return FALSE;
     }
+    if (seen) win32_platform::release_new_file(replacing);
     return TRUE;
 }
 
