@@ -226,13 +226,12 @@ void save_configuration(const std::string& file, const Plot_Configuration& confi
         written.path.clear();  // not ours
         cannot_save(file, "cannot create a file in " + folder_of(final_path) + ": " + std::strerror(error));
     }
-    // Closed after the rename or the removal: the new file stays marked as this writer's.
-    const korva_stream::New_File_Mark mark(fd);
     Removed_On_Signal on_signal;
     on_signal.set(written.path);
     // The permissions of the file it replaces, whatever the umask.
     if (exists) ::fchmod(written.fd, st.st_mode & 07777);
-    // Synced, the text is on the disk: the file stays open until it stands in place.
+    // Synced, the text is on the disk: the file stays open, and so marked as this writer's, until it
+    // stands in place.
     if (!write_all(written.fd, format_configuration(configuration)) || ::fsync(written.fd) != 0)
         cannot_save(file, std::strerror(errno));
 
