@@ -288,20 +288,23 @@ INSTANTIATE_TEST_SUITE_P(Locks, SharingBesideForeignLocks,
 // Two processes opening at once, each denying the other: never both open.
 TEST_F(SharingProcesses, OfTwoConflictingOpensAtOnceNeverBothStay) {
     for (int round = 0; round < 20; ++round) {
-        int go[2], results[2];
+        // One byte each on go starts the opens; hold's end closing lets them go.
+        int go[2], hold[2], results[2];
         ASSERT_EQ(pipe(go), 0);
+        ASSERT_EQ(pipe(hold), 0);
         ASSERT_EQ(pipe(results), 0);
         pid_t children[2];
         for (pid_t& child : children) {
             child = fork();
             if (child == 0) {
                 close(go[1]);
+                close(hold[1]);
                 char start;
                 (void)!read(go[0], &start, 1);
                 HANDLE h = open(RW, 0, OPEN_EXISTING);
                 (void)!write(results[1], h != INVALID_HANDLE_VALUE ? "o" : "r", 1);
                 char end;
-                (void)!read(go[0], &end, 1);  // holds its open until the pipe closes
+                (void)!read(hold[0], &end, 1);  // keeps its open until the pipe closes
                 _exit(0);
             }
         }
@@ -310,9 +313,9 @@ TEST_F(SharingProcesses, OfTwoConflictingOpensAtOnceNeverBothStay) {
         ASSERT_EQ(read(results[0], &answers[0], 1), 1);
         ASSERT_EQ(read(results[0], &answers[1], 1), 1);
         EXPECT_FALSE(answers[0] == 'o' && answers[1] == 'o') << "round " << round;
-        close(go[1]);
+        close(hold[1]);
         for (pid_t child : children) waitpid(child, nullptr, 0);
-        for (int fd : {go[0], results[0], results[1]}) close(fd);
+        for (int fd : {go[0], go[1], hold[0], results[0], results[1]}) close(fd);
     }
 }
 
