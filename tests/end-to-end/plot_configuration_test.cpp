@@ -27,7 +27,6 @@
 #include <string>
 #include <vector>
 
-#include "child_process.h"
 #include "configuration_save.h"
 #include "configure_fixture.h"
 #include "paused_child.h"

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "child_process.h"
+#include "paused_child.h"
 #include "command_line.h"
 #include "driver_install.h"
 #include "job_module_probe.h"

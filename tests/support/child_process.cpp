@@ -6,7 +6,6 @@
 #include <filesystem>
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -62,53 +61,5 @@ int run_child(const Child_Run& run) {
 }
 
 std::string this_program() { return std::filesystem::read_symlink("/proc/self/exe").string(); }
-
-Lock_Held_Elsewhere::Lock_Held_Elsewhere(const std::string& path, Foreign_Lock lock) {
-    int ready[2], release[2];
-    if (pipe(ready) != 0) return;
-    if (pipe(release) != 0) {
-        close(ready[0]);
-        close(ready[1]);
-        return;
-    }
-    const pid_t child = fork();
-    if (child == 0) {
-        close(release[1]);
-        const int fd = open(path.c_str(), O_RDWR);
-        bool locked = false;
-        switch (lock) {
-            case Foreign_Lock::flock_shared: locked = flock(fd, LOCK_SH) == 0; break;
-            case Foreign_Lock::flock_exclusive: locked = flock(fd, LOCK_EX) == 0; break;
-            case Foreign_Lock::record_read:
-            case Foreign_Lock::record_write: {
-                struct flock whole {};
-                whole.l_type = lock == Foreign_Lock::record_read ? F_RDLCK : F_WRLCK;
-                whole.l_whence = SEEK_SET;  // from the start to the end and beyond
-                locked = fcntl(fd, F_SETLK, &whole) == 0;
-                break;
-            }
-        }
-        (void)!write(ready[1], locked ? "y" : "n", 1);
-        char go;
-        (void)!read(release[0], &go, 1);  // until the release end closes
-        _exit(0);
-    }
-    close(ready[1]);
-    close(release[0]);
-    m_release = release[1];
-    if (child < 0) {
-        close(ready[0]);
-        return;
-    }
-    m_pid = child;
-    char locked = 0;
-    m_held = read(ready[0], &locked, 1) == 1 && locked == 'y';
-    close(ready[0]);
-}
-
-Lock_Held_Elsewhere::~Lock_Held_Elsewhere() {
-    if (m_release >= 0) close(m_release);
-    if (m_pid > 0) waitpid(m_pid, nullptr, 0);
-}
 
 }  // namespace test_support

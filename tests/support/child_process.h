@@ -24,20 +24,4 @@ int run_child(const Child_Run& run);
 // This test program's own file.
 std::string this_program();
 
-// Another program's lock on a file, held by a child process from construction until destruction.
-enum class Foreign_Lock { flock_shared, flock_exclusive, record_read, record_write };
-class Lock_Held_Elsewhere {
-public:
-    Lock_Held_Elsewhere(const std::string& path, Foreign_Lock lock);
-    ~Lock_Held_Elsewhere();
-    Lock_Held_Elsewhere(const Lock_Held_Elsewhere&) = delete;
-    Lock_Held_Elsewhere& operator=(const Lock_Held_Elsewhere&) = delete;
-    bool held() const { return m_held; }
-
-private:
-    int m_pid = -1;
-    int m_release = -1;
-    bool m_held = false;
-};
-
 }  // namespace test_support

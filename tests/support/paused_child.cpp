@@ -5,9 +5,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sched.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -140,5 +142,26 @@ pid_t gone_process() {
     waitpid(child, nullptr, 0);
     return child;
 }
+
+Lock_Held_Elsewhere::Lock_Held_Elsewhere(const std::string& path, Foreign_Lock lock)
+    : m_holder([path, lock](const Paused_Child::Pause& pause) {
+          const int fd = ::open(path.c_str(), O_RDWR);
+          bool locked = false;
+          switch (lock) {
+              case Foreign_Lock::flock_shared: locked = flock(fd, LOCK_SH) == 0; break;
+              case Foreign_Lock::flock_exclusive: locked = flock(fd, LOCK_EX) == 0; break;
+              case Foreign_Lock::record_read:
+              case Foreign_Lock::record_write: {
+                  struct flock whole {};
+                  whole.l_type = lock == Foreign_Lock::record_read ? F_RDLCK : F_WRLCK;
+                  whole.l_whence = SEEK_SET;  // from the start to the end and beyond
+                  locked = fcntl(fd, F_SETLK, &whole) == 0;
+                  break;
+              }
+          }
+          pause(locked ? "held" : "not held");
+          return 0;
+      }),
+      m_held(m_holder.paused_with() == "held") {}
 
 }  // namespace test_support

@@ -50,4 +50,16 @@ private:
 // The number of a process that has ended.
 pid_t gone_process();
 
+// Another program's lock on a file, held by a child process from construction until destruction.
+enum class Foreign_Lock { flock_shared, flock_exclusive, record_read, record_write };
+class Lock_Held_Elsewhere {
+public:
+    Lock_Held_Elsewhere(const std::string& path, Foreign_Lock lock);
+    bool held() const { return m_held; }
+
+private:
+    Paused_Child m_holder;  // killed when it goes, which drops the lock
+    bool m_held = false;
+};
+
 }  // namespace test_support

@@ -7,7 +7,6 @@
 #include <stdio.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,6 +14,7 @@
 #include <cstring>
 #include <utility>
 
+#include <bounded_wait.h>
 #include <replacing_file.h>
 
 #include "cancel.h"
@@ -104,18 +104,25 @@ enum class Lock_Result { taken, busy, cancelled, unsupported };
 // may keep a lock of its own on the folder, so the wait is bounded. A blocking flock would go on
 // after a signal (the handlers restart slow calls).
 Lock_Result lock_until(int fd, std::chrono::steady_clock::time_point deadline) {
+    Lock_Result result = Lock_Result::busy;
     bool waiting = false;
-    for (;;) {
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return Lock_Result::taken;
-        if (errno == EINTR) continue;
-        if (errno != EWOULDBLOCK) return Lock_Result::unsupported;
-        if (cancel_signal() != 0) return Lock_Result::cancelled;
-        if (std::chrono::steady_clock::now() >= deadline) return Lock_Result::busy;
-        if (!waiting) pause_at(Save_Point::lock_busy);
-        waiting = true;
-        const timespec step{0, 5 * 1000 * 1000};
-        ::nanosleep(&step, nullptr);  // a signal ends it early
-    }
+    win32_platform::try_until(deadline, [&] {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            result = Lock_Result::taken;
+        else if (errno == EINTR)
+            return false;
+        else if (errno != EWOULDBLOCK)
+            result = Lock_Result::unsupported;
+        else if (cancel_signal() != 0)
+            result = Lock_Result::cancelled;
+        else {
+            if (!waiting) pause_at(Save_Point::lock_busy);
+            waiting = true;
+            return false;
+        }
+        return true;
+    });
+    return result;
 }
 
 [[noreturn]] void lock_not_had(const std::string& file, Lock_Result result, const std::string& what) {

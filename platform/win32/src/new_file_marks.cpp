@@ -5,10 +5,11 @@
 // a removed one.
 #include <new_file_marks.h>
 
+#include <bounded_wait.h>
+
 #include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -42,15 +43,12 @@ Lock_Result try_lock(int fd, short type) {
 // Only a sweep looking at the file can hold it, and only for a moment; the bound keeps a writer
 // from waiting for ever on a lock that something else keeps.
 Lock_Result mark(int fd) {
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    long pause_ns = 1000000;
-    for (;;) {
-        const Lock_Result result = try_lock(fd, F_WRLCK);
-        if (result != Lock_Result::held_elsewhere || std::chrono::steady_clock::now() > give_up) return result;
-        const timespec pause{0, pause_ns};
-        nanosleep(&pause, nullptr);
-        if (pause_ns < 64000000) pause_ns *= 2;
-    }
+    Lock_Result result = Lock_Result::held_elsewhere;
+    try_until(std::chrono::steady_clock::now() + std::chrono::seconds(10), [&] {
+        result = try_lock(fd, F_WRLCK);
+        return result != Lock_Result::held_elsewhere;
+    });
+    return result;
 }
 
 // Whether the path still names the file open at fd.

@@ -9,11 +9,12 @@
 // instant may both withdraw, but never both stay. Locks that other programs hold are no marks.
 #include "share_modes.h"
 
+#include <bounded_wait.h>
+
 #include <errno.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <time.h>
 #include <unistd.h>
 
 namespace win32_platform {
@@ -51,19 +52,15 @@ void set_mark(int fd, Mark mark, short type) {
 }
 
 // Our own opens hold the gate for a few calls; anything longer is another program's lock.
-constexpr long gate_wait_ns = 1000000000L;
+constexpr std::chrono::seconds gate_wait{1};
 
 bool take_gate(int fd) {
-    long waited = 0, pause = 100000;  // nanoseconds
-    for (;;) {
-        if (flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
-        if (errno != EWOULDBLOCK && errno != EINTR) return false;
-        if (waited >= gate_wait_ns) return false;
-        const struct timespec nap = {0, pause};
-        nanosleep(&nap, nullptr);
-        waited += pause;
-        if (pause < 10000000L) pause *= 2;
-    }
+    bool had = false;
+    try_until(std::chrono::steady_clock::now() + gate_wait, [&] {
+        had = flock(fd, LOCK_EX | LOCK_NB) == 0;
+        return had || (errno != EWOULDBLOCK && errno != EINTR);
+    });
+    return had;
 }
 
 // A descriptor of the same file that can take the shared marks (they need one open for reading).

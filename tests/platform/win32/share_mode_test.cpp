@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "child_process.h"
+#include "paused_child.h"
 
 #include <signal.h>
 #include <sys/wait.h>
