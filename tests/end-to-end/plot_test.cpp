@@ -436,7 +436,11 @@ TEST_F(Plot, PreviewThatFailsWhileWritingNamesTheReasonAndKeepsThePlot) {
     fs::create_symlink("/dev/full", options.preview);
     const Plot_Error error = failed_plot(options);
     EXPECT_EQ(error.kind(), Plot_Error::Kind::preview);
-    EXPECT_NE(std::string(error.what()).find("cannot write the preview " + options.preview), std::string::npos)
+    EXPECT_EQ(std::string(error.what()).rfind("the plot is complete in " + output +
+                                                  ", but the preview failed: cannot write the preview " +
+                                                  options.preview + ": ",
+                                              0),
+              0u)
         << error.what();
     EXPECT_NE(std::string(error.what()).find("No space left on device"), std::string::npos) << error.what();
     EXPECT_NO_THROW(korva_stream::decode_stream_file(output));

@@ -6,6 +6,7 @@
 
 #include <climits>
 #include <cstring>
+#include <mutex>
 
 namespace korva_plot {
 
@@ -17,6 +18,11 @@ char file_to_remove[PATH_MAX];
 volatile sig_atomic_t have_file = 0;
 
 struct sigaction former_int, former_term;
+
+// Plots may overlap (threads of a test program): the first one in ignores, the last one out restores.
+std::mutex pipe_lock;
+int pipe_users = 0;
+struct sigaction former_pipe;
 
 extern "C" void on_signal(int number) {
     if (pending == 0) {
@@ -56,6 +62,20 @@ void set_file_to_remove_on_signal(const char* path) noexcept {
     if (!path || std::strlen(path) >= sizeof file_to_remove) return;
     std::strcpy(file_to_remove, path);
     have_file = 1;
+}
+
+Broken_Pipe_Fails::Broken_Pipe_Fails() {
+    std::lock_guard<std::mutex> guard(pipe_lock);
+    if (pipe_users++ > 0) return;
+    struct sigaction action {};
+    action.sa_handler = SIG_IGN;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGPIPE, &action, &former_pipe);
+}
+
+Broken_Pipe_Fails::~Broken_Pipe_Fails() {
+    std::lock_guard<std::mutex> guard(pipe_lock);
+    if (--pipe_users == 0) sigaction(SIGPIPE, &former_pipe, nullptr);
 }
 
 }  // namespace korva_plot

@@ -34,4 +34,14 @@ public:
     void set(const std::string& path) noexcept { set_file_to_remove_on_signal(path.empty() ? nullptr : path.c_str()); }
 };
 
+// While one lives, SIGPIPE is ignored: a write to a port or pipe whose reader has gone fails with
+// EPIPE, reported as any failed write, instead of ending the process without a word.
+class Broken_Pipe_Fails {
+public:
+    Broken_Pipe_Fails();
+    ~Broken_Pipe_Fails();
+    Broken_Pipe_Fails(const Broken_Pipe_Fails&) = delete;
+    Broken_Pipe_Fails& operator=(const Broken_Pipe_Fails&) = delete;
+};
+
 }  // namespace korva_plot

@@ -5,7 +5,6 @@
 
 #include <command_stream.h>
 #include <plugin_host.h>
-#include <png_writer.h>
 #include <win32_platform.h>
 
 #include <cerrno>
@@ -19,6 +18,7 @@
 #include "drawing.h"
 #include "file_checks.h"
 #include "output_target.h"
+#include "preview.h"
 #include "progress.h"
 #include "renderer.h"
 #include "stream_watch.h"
@@ -448,19 +448,26 @@ void run_plot(const Plot_Options& options, const Drawing& drawing, Plot_Progress
     }
 }
 
-// Sees what the output channels write while it lives.
+// Sees what the output channels write while it lives, and keeps the first job for the preview.
 class Watching {
 public:
-    explicit Watching(Stream_Watch& watch) {
+    Watching(Stream_Watch& watch, First_Job_Copy* copy) : m_watch(watch), m_copy(copy) {
         MX_Plotter_IO::set_write_watcher(
             [](void* context, const void* data, DWORD count) {
-                static_cast<Stream_Watch*>(context)->feed(static_cast<const std::uint8_t*>(data), count);
+                Watching& watching = *static_cast<Watching*>(context);
+                const auto bytes = static_cast<const std::uint8_t*>(data);
+                if (watching.m_copy) watching.m_copy->keep(watching.m_watch, bytes, count);
+                watching.m_watch.feed(bytes, count);
             },
-            &watch);
+            this);
     }
     ~Watching() { MX_Plotter_IO::set_write_watcher(nullptr, nullptr); }
     Watching(const Watching&) = delete;
     Watching& operator=(const Watching&) = delete;
+
+private:
+    Stream_Watch& m_watch;
+    First_Job_Copy* m_copy;
 };
 
 // What a failed plot left at its target: a file is left as it was, while a device or FIFO has
@@ -542,6 +549,11 @@ Plot_Result plot(const Plot_Options& given) {
                          "no plot file written");
     // The files are checked, and the target's new file made, before any work.
     check_other_files(options);
+    // The preview is made from the bytes as they went out: the target may be a port.
+    std::optional<First_Job_Copy> copy;
+    if (!options.preview.empty()) copy.emplace(options.preview);
+    // A port or pipe whose reader has gone is a failed write, not the end of korva-plot.
+    const Broken_Pipe_Fails broken_pipe_fails;
     Output_Target target(options.output);
     Plot_Progress progress(options.progress_display);
     progress.set_user_cancels(options.user_cancels);
@@ -552,7 +564,7 @@ Plot_Result plot(const Plot_Options& given) {
     progress.follow_stream(&watch, options.plot_file ? options.copies : 1);
     try {
         {
-            Watching watching(watch);
+            Watching watching(watch, copy ? &*copy : nullptr);
             run_plot(options, drawing, progress, result, report);
         }
         check_job(target, drawing, progress, watch, report);
@@ -577,58 +589,11 @@ Plot_Result plot(const Plot_Options& given) {
     if (!options.preview.empty()) {
         progress.start_phase("preview");
         const Clock::time_point start = Clock::now();
-        write_preview(options.output, options.preview, result.preview_width, result.preview_height,
-                      [&] { return progress.cancel_asked(); });
+        write_preview(*copy, plot_is_complete(options.output, target.direct()), options.preview,
+                      result.preview_width, result.preview_height, [&] { return progress.cancel_asked(); });
         result.preview_seconds = seconds_since(start);
     }
     return result;
-}
-
-void write_preview(const std::string& plot_file, const std::string& png_file, std::uint32_t& width,
-                   std::uint32_t& height, const std::function<bool()>& cancelled) {
-    using Kind = Plot_Error::Kind;
-    std::error_code error;
-    if (fs::file_size(plot_file, error) == 0 && !error)
-        throw Plot_Error(Kind::preview, "the plot file " + plot_file +
-                                            " is empty: the drawing drew nothing, so the device sent nothing");
-    // Row by row: the page is never whole in memory, however large.
-    std::optional<korva_stream::Page_Rows> rows;
-    try {
-        // Every copy is the same job: the first one is the picture.
-        rows.emplace(korva_stream::Page_Rows::first_job_from_file(plot_file));
-    } catch (const korva_stream::Stream_Error& stream) {
-        throw Plot_Error(Kind::preview, "the plot file " + plot_file + " is not a valid command stream: " +
-                                            stream.message() + " at byte " + std::to_string(stream.offset()));
-    } catch (const std::exception& other) {
-        throw Plot_Error(Kind::preview, other.what());
-    }
-    if (rows->width() == 0 || rows->height() == 0)
-        throw Plot_Error(Kind::preview, "the plot file " + plot_file + " holds no page");
-    auto stop_if_cancelled = [&] {
-        if (cancelled && cancelled())
-            throw Plot_Error(Kind::cancelled, "the plot is complete in " + plot_file + ", but the preview was cancelled: " +
-                                                  png_file + " was not written");
-    };
-    stop_if_cancelled();
-    // A second signal ends the process at once: it removes the new file, which the writer's own
-    // clean-up would otherwise have removed.
-    Removed_On_Signal removal;
-    std::optional<korva_stream::Png_Writer> png;
-    try {
-        png.emplace(png_file, rows->width(), rows->height());
-        removal.set(png->new_file());
-        while (const std::uint8_t* row = rows->next()) {
-            stop_if_cancelled();
-            png->add_row(row);
-        }
-        png->finish();
-    } catch (const Plot_Error&) {
-        throw;
-    } catch (const std::exception& failure) {
-        throw Plot_Error(Kind::preview, "cannot write the preview " + png_file + ": " + failure.what());
-    }
-    width = rows->width();
-    height = rows->height();
 }
 
 }  // namespace korva_plot

@@ -1,6 +1,6 @@
 // One plot as the CAD host makes it: load the plug-in, build the definition and configuration
 // from the options, create the device, call it in the host's order, render the drawing through
-// its actions, and optionally decode the plot file into a PNG preview.
+// its actions, and optionally decode the stream's first copy, as it went out, into a PNG preview.
 #pragma once
 
 #include <cstdint>
@@ -86,14 +86,11 @@ void with_definition(const Plot_Options& options, const std::function<void(MX_Pl
 // Throws Plot_Error (Usage_Error, Drawing_Error) when the plot fails or is cancelled (Kind::cancelled).
 // The drawing, the target, the preview's folder and the copies file are checked before anything
 // is drawn. The plot file is written beside the target and put in its place only when the stream
-// holds the whole job; otherwise the target is left as it was. A preview cancelled after that
-// leaves the plot in place and writes no preview (Kind::cancelled).
+// holds the whole job; otherwise the target is left as it was. A write to a port or pipe whose
+// reader has gone is a failed write. The preview is made from the first copy as it was written,
+// never read back from the target; one that fails (Kind::preview) or is cancelled
+// (Kind::cancelled) after that leaves the plot in place and writes no picture, and says that the
+// plot is complete.
 Plot_Result plot(const Plot_Options& options);
-
-// The preview alone: decodes the plot file and writes the picture as PNG; answers its size.
-// `cancelled` is asked before each row: when it answers true the preview stops (Plot_Error,
-// Kind::cancelled) and what stood at png_file is left as it was.
-void write_preview(const std::string& plot_file, const std::string& png_file, std::uint32_t& width,
-                   std::uint32_t& height, const std::function<bool()>& cancelled = nullptr);
 
 }  // namespace korva_plot
