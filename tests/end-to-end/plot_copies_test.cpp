@@ -11,6 +11,7 @@
 #include <windows.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -18,8 +19,10 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "cancel.h"
 #include "child_process.h"
 #include "paused_child.h"
 #include "command_line.h"
@@ -388,6 +391,100 @@ INSTANTIATE_TEST_SUITE_P(Cuts, PlotCopiesCut,
                          testing::Values(Cut_Copy_Case{"Cancelled", true},
                                          Cut_Copy_Case{"CopiesFileCutShort", false}),
                          testing::PrintToStringParamName());
+
+// A cancel during the first copy: the driver ends it with a page end of the rows sent and a job
+// end, so the port holds a sound job of fewer rows than the page. It is no whole copy, whatever
+// the copies asked for, and the display stays on copy 1.
+class PlotFirstCopyCut : public PlotCopies, public testing::WithParamInterface<int> {};
+
+// Diagonal stripes across the page: every row differs from the one before, so the rows' bytes
+// spread over the whole stream, about 1.4 MB on A4, far more than a FIFO's buffer.
+std::string diagonal_stripes() {
+    std::string drawing = "clear\ncolor 0 0 0\n";
+    for (int x = -200; x < 200; x += 5)
+        drawing += "line " + std::to_string(x) + " 0 " + std::to_string(x + 200) + " 290 0.5\n";
+    return drawing;
+}
+
+// Reads the FIFO as a printer's port, raising SIGINT once `cut_at` bytes came; answers what came.
+std::string read_port_cancelling(const std::string& port, std::size_t cut_at, const std::function<void()>& run) {
+    std::string received;
+    std::thread reader([&] {
+        const int fd = open(port.c_str(), O_RDONLY | O_CLOEXEC);
+        char buffer[4096];
+        ssize_t n;
+        bool raised = false;
+        while (fd >= 0 && (n = read(fd, buffer, sizeof buffer)) > 0) {
+            received.append(buffer, std::size_t(n));
+            if (!raised && received.size() >= cut_at) {
+                raise(SIGINT);
+                raised = true;
+            }
+        }
+        if (fd >= 0) close(fd);
+    });
+    run();
+    reader.join();
+    return received;
+}
+
+TEST_P(PlotFirstCopyCut, SigintHalfwayIsNoWholeCopyAndTheDisplayStaysOnCopy1) {
+    const int copies = GetParam();
+    Plot_Options options = small_plot(copies);
+    folder.write_file("drawing.kpd", diagonal_stripes());
+    // The catalog's page, whose height the job header names.
+    options.area.reset();
+    if (copies > 1) options.plot_file = folder.dir() + "/";
+    const std::string port = folder.path("port");
+    ASSERT_EQ(mkfifo(port.c_str(), 0600), 0) << std::strerror(errno);
+    options.output = port;
+    const plot_faults::Child_End end = plot_faults::in_child([&] {
+        alarm(180);  // a plot that hangs fails the test
+        Signal_Cancel signals;
+        std::ostringstream shown;
+        options.progress_display = &shown;
+        std::string said;
+        // About half the first copy.
+        const std::string received = read_port_cancelling(port, 640 * 1024, [&] {
+            try {
+                plot(options);
+                said = "plotted";
+            } catch (const Plot_Error& error) {
+                said = (error.kind() == Plot_Error::Kind::cancelled ? "" : "not cancelled: ") + std::string(error.what());
+            }
+        });
+        return said + '\0' + shown.str() + '\0' + received;
+    });
+    ASSERT_TRUE(end.exited) << "signal " << end.status;
+    const std::size_t first = end.said.find('\0'), second = end.said.find('\0', first + 1);
+    ASSERT_NE(second, std::string::npos) << end.said;
+    const std::string said = end.said.substr(0, first), shown = end.said.substr(first + 1, second - first - 1);
+    const std::string last_shown = shown.substr(shown.rfind('\r') + 1);
+    const std::string received = end.said.substr(second + 1);
+
+    // One job, of the rows that went out, ended by a page end that names only those; its header
+    // names the page's height, as the driver's table has it for A4 sheet paper.
+    const auto jobs =
+        korva_stream::decode_stream_jobs(reinterpret_cast<const std::uint8_t*>(received.data()), received.size());
+    ASSERT_EQ(jobs.size(), 1u) << said;
+    const std::uint32_t height = jobs[0].values.media.printable_height;
+    EXPECT_EQ(height, 3969u);
+    const std::uint32_t rows = jobs[0].picture.height;
+    EXPECT_GT(rows, height / 4);
+    EXPECT_LT(rows, height);
+    EXPECT_EQ(said, "the plot was cancelled; " + port + " got " + std::to_string(received.size()) +
+                        " bytes: 0 whole copies and a cut one (" + with_thousands(rows) + " of " +
+                        with_thousands(height) + " rows)");
+    const std::string caption = copies > 1 ? "korva-plot: Print Spool Status (" + std::to_string(copies) +
+                                                 " Copies): copy 1 of " + std::to_string(copies) + ": rows "
+                                           : "korva-plot: Print Spool Status: rows ";
+    EXPECT_EQ(last_shown.rfind(caption, 0), 0u) << last_shown;
+    EXPECT_NE(last_shown.find(" of " + std::to_string(height) + ", "), std::string::npos) << last_shown;
+    EXPECT_EQ(shown.find("copy 2"), std::string::npos) << shown;
+}
+
+INSTANTIATE_TEST_SUITE_P(Copies, PlotFirstCopyCut, testing::Values(1, 3),
+                         [](const testing::TestParamInfo<int>& info) { return "Copies" + std::to_string(info.param); });
 
 // korva-plot refuses a FIFO or a device named korva.cpy before it draws; one that appears after
 // that check is refused by the driver: the plot sends one copy and fails at once, and the FIFO

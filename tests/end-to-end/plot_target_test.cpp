@@ -206,7 +206,9 @@ TEST_F(PlotToFifo, IsNeverRemovedByAFailingPlot) {
     EXPECT_TRUE(fs::is_fifo(fifo));
     // What went through is said, not that the port was left as it was.
     ASSERT_FALSE(received.empty());
-    EXPECT_EQ(delivered, fifo + " got " + std::to_string(received.size()) + " bytes: 0 whole copies (a cut job)");
+    // The first band's two rows of the page's 21.
+    EXPECT_EQ(delivered, fifo + " got " + std::to_string(received.size()) +
+                             " bytes: 0 whole copies and a cut one (2 of 21 rows)");
 }
 
 // /dev/full refuses every write as a full disk does; a link to it is a target written directly.

@@ -1,6 +1,6 @@
 // korva-plot's watch over the command stream as the output channel writes it: whole jobs one
-// after another (one per copy), rows counted for the first, a copy cut short told by its page end,
-// and what breaks a stream.
+// after another (one per copy), rows counted for the first, a further copy cut short told by its
+// page end, a first one by the page's rows known before the job, and what breaks a stream.
 #include <gtest/gtest.h>
 
 #include <command_stream_format.h>
@@ -51,9 +51,10 @@ Bytes job(int row_count) { return start() + rows(row_count) + ending(row_count);
 // A copy cut after `row_count` rows that ends with the first copy's page end and job end.
 Bytes cut_job(int row_count, std::uint32_t height) { return start() + rows(row_count) + ending(height); }
 
-// Fed in pieces of every size, as the channel may write them.
-korva_plot::Stream_Watch watched(const Bytes& stream, std::size_t piece) {
+// Fed in pieces of every size, as the channel may write them; with the page's rows when known.
+korva_plot::Stream_Watch watched(const Bytes& stream, std::size_t piece, std::int64_t page_rows = -1) {
     korva_plot::Stream_Watch watch;
+    if (page_rows >= 0) watch.expect_page_height(page_rows);
     for (std::size_t at = 0; at < stream.size(); at += piece)
         watch.feed(stream.data() + at, std::min(piece, stream.size() - at));
     return watch;
@@ -74,6 +75,7 @@ struct Held_Case {
     Bytes stream;
     long whole;
     const char* said;
+    std::int64_t page_rows = -1;  // the rows of the page known before the job, or unknown
 };
 
 void PrintTo(const Held_Case& c, std::ostream* os) { *os << c.name; }
@@ -82,7 +84,7 @@ class StreamWatchHeld : public testing::TestWithParam<Held_Case> {};
 
 TEST_P(StreamWatchHeld, CountsOnlyCopiesWithAllTheirRows) {
     for (std::size_t piece : {1u, 3u, 1u << 20}) {
-        const auto watch = watched(GetParam().stream, piece);
+        const auto watch = watched(GetParam().stream, piece, GetParam().page_rows);
         EXPECT_EQ(watch.whole_jobs(), GetParam().whole) << piece;
         EXPECT_EQ(korva_plot::copies_held(watch), GetParam().said) << piece;
     }
@@ -116,15 +118,34 @@ INSTANTIATE_TEST_SUITE_P(
         Held_Case{"SecondWithoutItsJobEnd",
                   job(2) + start() + rows(2) + command(cmd_page_end, u32(1) + u32(2)), 1,
                   "1 whole copy and a cut one"},
-        Held_Case{"FirstCut", start() + rows(2), 0, "0 whole copies (a cut job)"},
-        Held_Case{"FirstWithFewerRowsThanItsPage", cut_job(2, 4), 0,
-                  "0 whole copies (a cut job, 2 of 4 rows)"},
+        Held_Case{"FirstCut", start() + rows(2), 0, "0 whole copies and a cut one"},
+        Held_Case{"FirstWithFewerRowsThanItsPage", cut_job(2, 4), 0, "0 whole copies and a cut one (2 of 4 rows)"},
+        // A cut first copy ends with a page end of the rows sent: only the page's rows known before
+        // the job tell it.
+        Held_Case{"FirstEndedEarly", job(2), 0, "0 whole copies and a cut one (2 of 4 rows)", 4},
+        Held_Case{"FirstEndedEarlyOnALargePage",
+                  start() + repeated_rows(7114) + ending(7114), 0,
+                  "0 whole copies and a cut one (7,114 of 11,836 rows)", 11836},
+        Held_Case{"FirstEndedBeforeItsRows", job(0), 0, "0 whole copies and a cut one (0 of 4 rows)", 4},
+        Held_Case{"FirstCutWithoutItsEnds", start() + rows(3), 0, "0 whole copies and a cut one (3 of 4 rows)", 4},
+        // Whole copies stay whole when the page's rows are known, and further copies are cut as before.
+        Held_Case{"OneCopyOfKnownRows", job(4), 1, "1 whole copy", 4},
+        Held_Case{"ThreeCopiesOfKnownRows", job(4) + job(4) + job(4), 3, "3 whole copies", 4},
+        Held_Case{"SecondCutOfKnownRows", job(4) + cut_job(1, 4), 1, "1 whole copy and a cut one (1 of 4 rows)", 4},
         Held_Case{"RowAfterTheJobEnd", job(1) + row(3), 1, "1 whole copy and a cut one"}),
     [](const testing::TestParamInfo<Held_Case>& info) { return std::string(info.param.name); });
 
 TEST(StreamWatch, RowsAreTheFirstCopysWholeRows) {
     EXPECT_EQ(watched(job(3) + cut_job(1, 3), 2).rows(), 3);
     EXPECT_EQ(watched(start() + rows(2) + Bytes{esc, raster_row, 0, 3, 0}, 1).rows(), 2);
+}
+
+TEST(StreamWatch, FirstCopyEndedEarlyIsNoWholePlot) {
+    const auto watch = watched(job(2), 3, 4);
+    EXPECT_FALSE(watch.complete());
+    EXPECT_EQ(watch.rows(), 2);
+    EXPECT_EQ(watch.page_height(), 4);
+    EXPECT_TRUE(watched(job(4), 3, 4).complete());
 }
 
 struct Broken_Case {

@@ -19,11 +19,13 @@
 #include "file_checks.h"
 #include "output_target.h"
 #include "preview.h"
+#include "page_rows.h"
 #include "progress.h"
 #include "renderer.h"
 #include "stream_watch.h"
 #include "text.h"
 #include "text_lines.h"
+#include "variant_note.h"
 
 namespace fs = std::filesystem;
 
@@ -142,6 +144,11 @@ struct Selection {
     double page_width_mm = 0, page_height_mm = 0;  // the printable area
 };
 
+// The paper source that the plot selects.
+std::string source_of(const Plot_Options& options) {
+    return options.source.empty() ? default_source(options.paper) : options.source;
+}
+
 // "FILE:LINE: " for a value of a configuration file, "" for one of the command line.
 std::string where_of(const std::string& where) { return where.empty() ? std::string() : where + ": "; }
 
@@ -164,7 +171,7 @@ void select_media(MX_Plotter_Capabilities& capabilities, MX_Plotter_Configuratio
     else
         chosen->select_size(size.get());
 
-    const std::string source = options.source.empty() ? default_source(options.paper) : options.source;
+    const std::string source = source_of(options);
     if (!media->source_named(widen(source).c_str()))
         throw Usage_Error("unknown source '" + clipped(source) + "'; the catalog offers: " +
                           names_of(media->source_count(), [&](int i) { return media->source_at(i); },
@@ -300,6 +307,7 @@ struct Job_Report {
     std::string plot_file;      // where the channel writes
     std::string output_reason;  // the channel's failure: "<file>: <reason>"
     bool variant_0 = false;     // the configuration's Device_ID was 0 or absent
+    Stream_Watch* watch = nullptr;  // told the page's rows before the job
 };
 
 // The configuration's Device_ID item; 0 when it holds none.
@@ -315,13 +323,6 @@ long device_id(const MX_Plotter_Definition& definition) {
     return static_cast<const MX_Std_Long_Custom_Data&>(*data).get_value();
 }
 
-// Added to the print job's error 104 of a plot with Device_ID 0: the driver does not know the
-// sizes of device variant 1 then, and the print-job module refuses the page. Which sizes those
-// are is the driver's business; the README lists them.
-constexpr char variant_note[] =
-    "the plot had Device_ID 0: if the paper is one of the sizes of device variant 1 (README.md, "
-    "section korva-plot, lists them), plot it with --item Device_ID=1";
-
 // The progress callback's way out of the drawing when the user cancels.
 struct Drawing_Stopped {};
 
@@ -333,6 +334,7 @@ void plot_with(Plugin_Host& plugin, const Plot_Options& options, const Drawing& 
     MX_Smart_Pointer<MX_Plotter_Definition>& definition = built.definition;
     const Selection& selection = built.selection;
     report.variant_0 = device_id(*definition) == 0;
+    if (report.watch) report.watch->expect_page_height(page_rows(*definition));
 
     // The plot settings: where the output channel writes, and the progress and cancel object.
     MX_Smart_Pointer<MX_Shoebox> shoebox = definition->get_shoebox();
@@ -442,7 +444,7 @@ void run_plot(const Plot_Options& options, const Drawing& drawing, Plot_Progress
         if (error.kind() != Plot_Error::Kind::host) throw;
         Host_Error host = error.host();
         host.output_reason = report.output_reason;
-        if (host.message_number == 104 && report.variant_0 && host.output_reason.empty()) host.note = variant_note;
+        host.note = variant_note(host, options.paper, source_of(options), report.variant_0);
         if (host.output_reason.empty() && host.note.empty()) throw;
         throw Plot_Error(host);
     }
@@ -561,6 +563,7 @@ Plot_Result plot(const Plot_Options& given) {
     Job_Report report;
     report.plot_file = target.write_path();
     Stream_Watch watch;
+    report.watch = &watch;
     progress.follow_stream(&watch, options.plot_file ? options.copies : 1);
     try {
         {

@@ -105,8 +105,8 @@ void Stream_Watch::command_done() {
     }
     if (m_letter == korva_stream::cmd_job_end) {
         m_job_ended = true;
-        // A page end that does not name its height cannot tell a cut.
-        m_last_whole = m_page_ended && (m_page_height < 0 || m_job_rows >= m_page_height);
+        // Without a height, expected or named by the page end, a cut cannot be told.
+        m_last_whole = m_page_ended && m_job_rows >= std::max(m_expected_height, m_page_height);
         if (m_last_whole) ++m_whole;
     }
     m_state = State::escape;
@@ -121,7 +121,6 @@ std::string copies_held(const Stream_Watch& watch) {
     if (!watch.last_job_whole() && watch.last_job_rows() < watch.page_height())
         rows = with_thousands(watch.last_job_rows()) + " of " + with_thousands(watch.page_height()) +
                (watch.page_height() == 1 ? " row" : " rows");
-    if (whole == 0) return copies + " (a cut job" + (rows.empty() ? "" : ", " + rows) + ")";
     return copies + " and a cut one" + (rows.empty() ? "" : " (" + rows + ")");
 }
 

@@ -4,6 +4,7 @@
 // be read back.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -12,6 +13,9 @@ namespace korva_plot {
 
 class Stream_Watch {
 public:
+    // The rows of every copy's page, as korva-plot knows them before the job: the first copy's
+    // page end names only the rows that went out, so without this a cut first copy looks whole.
+    void expect_page_height(std::int64_t rows) noexcept { m_expected_height = rows; }
     void feed(const std::uint8_t* data, std::size_t count);
 
     std::uint64_t bytes() const noexcept { return m_bytes; }
@@ -20,18 +24,19 @@ public:
     long jobs() const noexcept { return m_jobs; }
     // The raster rows of the first job (copy).
     long rows() const noexcept { return m_first_rows; }
-    // The jobs (copies) that ended with every row that their page end names. A copy cut by a cancel
-    // or a failed read still ends with a page end and a job end, those of the first copy, which
-    // name the whole page: its missing rows tell it.
+    // The jobs (copies) that ended with every row of their page: the rows expected, and those that
+    // their page end names. A further copy cut by a cancel or a failed read still ends with a page
+    // end and a job end, those of the first copy, which name the whole page; a cut first copy ends
+    // with a page end of the rows sent, which only the rows expected tell.
     long whole_jobs() const noexcept { return m_whole; }
     // Whether the last job started is whole.
     bool last_job_whole() const noexcept { return m_last_whole; }
     // The rows of the last job started, whole ones only.
     long last_job_rows() const noexcept { return m_job_rows; }
-    // The height of the last job's page: what its page end names, or before that the first job's
-    // (every copy is the same job); -1 when the stream has named none.
+    // The height of the last job's page: the rows expected, else what its page end names, or
+    // before that the first job's (every copy is the same job); -1 when neither is known.
     std::int64_t page_height() const noexcept {
-        return m_page_ended ? m_page_height : m_jobs > 1 ? m_first_height : -1;
+        return std::max(m_expected_height, m_page_ended ? m_page_height : m_jobs > 1 ? m_first_height : -1);
     }
     bool page_ended() const noexcept { return m_page_ended; }
     bool job_ended() const noexcept { return m_job_ended; }
@@ -64,10 +69,12 @@ private:
     bool m_last_whole = false;
     long m_job_rows = 0, m_first_rows = 0;
     std::int64_t m_page_height = -1, m_first_height = -1;
+    std::int64_t m_expected_height = -1;
 };
 
 // What the stream holds in copies: "2 whole copies", "1 whole copy and a cut one (3,516 of
-// 34,392 rows)", "0 whole copies (a cut job)".
+// 34,392 rows)", "0 whole copies and a cut one (7,114 of 11,836 rows)"; without the page's
+// height, only "and a cut one".
 std::string copies_held(const Stream_Watch& watch);
 
 }  // namespace korva_plot
