@@ -137,6 +137,15 @@ std::string port_went_away(const std::string& port, const std::string& copies_he
            " got " + std::to_string(bytes) + " bytes: " + copies_held_text + "\n";
 }
 
+// The report of a first copy cut short: the rows that went out depend on where the reader went.
+void expect_first_copy_cut(const std::string& err, std::string expected_start) {
+    expected_start.pop_back();  // the line's end
+    EXPECT_EQ(err.substr(0, expected_start.size()), expected_start) << err;
+    const std::string rest = err.size() > expected_start.size() ? err.substr(expected_start.size()) : std::string();
+    const std::string end = " of 3,969 rows)\n";
+    EXPECT_TRUE(rest.size() > end.size() && rest.compare(rest.size() - end.size(), end.size(), end) == 0) << err;
+}
+
 // The bytes the port got, as the message says them.
 std::uint64_t bytes_said(const std::string& err) {
     const std::size_t got = err.rfind(" got ");
@@ -154,7 +163,7 @@ TEST_F(PlotToPort, WhoseReaderGoesAwayIsAFailedWriteOfOneCopy) {
     const std::uint64_t sent = bytes_said(run.err);
     EXPECT_GE(sent, limit);
     EXPECT_LE(sent, limit + 4096 + 4096);
-    EXPECT_EQ(run.err, port_went_away(fifo, "0 whole copies (a cut job)", sent));
+    expect_first_copy_cut(run.err, port_went_away(fifo, "0 whole copies and a cut one (", sent));
     EXPECT_TRUE(fs::is_fifo(fifo));
 }
 
@@ -190,7 +199,7 @@ TEST_F(PlotToPort, StdoutWhoseReaderGoesAwayIsAFailedWrite) {
     EXPECT_TRUE(run.received == copy.substr(0, 1000)) << run.received.size() << " bytes read";
     const std::uint64_t sent = bytes_said(run.err);
     EXPECT_GE(sent, 1000u);
-    EXPECT_EQ(run.err, port_went_away("/dev/stdout", "0 whole copies (a cut job)", sent));
+    expect_first_copy_cut(run.err, port_went_away("/dev/stdout", "0 whole copies and a cut one (", sent));
 }
 
 // ---- The preview of a plot to a port ----
