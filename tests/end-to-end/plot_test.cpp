@@ -607,7 +607,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Bad_Line{"ByteOrderMarkOnALaterLine", "clear\n\xEF\xBB\xBF" "clear\n", 2,
                              "unknown command '\\xEF\\xBB\\xBFclear'"},
                     // What a terminal would not show as it is is echoed as \xNN, a long word cut.
-                    Bad_Line{"CommandWithAControlCharacter", "\xC2\x85" "dot 1 2\n", 1, "unknown command '\\xC2\\x85dot'"},
+                    Bad_Line{"CommandWithAControlCharacter", "\xC2\x85" "dot 1 2\n", 1,
+                             "unknown command '\\xC2\\x85dot'"},
                     Bad_Line{"NumberWithADirectionMark", "dot 1\xE2\x80\xAE 2\n", 1,
                              "'1\\xE2\\x80\\xAE' is not a number"},
                     Bad_Line{"NumberNotUtf8", "dot 1 \xFF\n", 1, "'\\xFF' is not a number"},

@@ -123,7 +123,8 @@ private:
     double millimetres(std::size_t index) const {
         const double value = number(index);
         if (std::fabs(value) > max_millimetres)
-            fail("'" + clipped(m_tokens[index]) + "' is out of range (at most " + std::to_string(int(max_millimetres)) + " mm)");
+            fail("'" + clipped(m_tokens[index]) + "' is out of range (at most " +
+                 with_thousands(int(max_millimetres)) + " mm)");
         return value;
     }
 

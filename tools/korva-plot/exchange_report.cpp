@@ -98,7 +98,8 @@ void Exchange_Watch::report_since(std::size_t mark, std::ostream& out) {
             if (answer.save)
                 out << "  exported the definitions to " << shown(answer.target) << '\n';
             else
-                out << "  imported the definitions of " << shown(answer.path) << " into " << shown(answer.target) << '\n';
+                out << "  imported the definitions of " << shown(answer.path) << " into " << shown(answer.target)
+                    << '\n';
             continue;
         }
         // The dialog's own refusal is a message box that says why.

@@ -229,7 +229,8 @@ void add_custom_items(MX_Plotter_Capabilities& capabilities, MX_Plotter_Configur
             !(options.dialog_decides_ranges && !item.where.empty()))
             setting_fault(item.where, "the custom item " + item.name + " takes values from " +
                                           std::to_string(capability->minimum()) + " to " +
-                                          std::to_string(capability->maximum()) + ", not " + std::to_string(item.value));
+                                          std::to_string(capability->maximum()) +
+                                          ", not " + std::to_string(item.value));
     }
     for (int i = 0; i < known->count(); ++i) {
         MX_Smart_Pointer<MX_Custom_Capability> capability = known->at(i);
