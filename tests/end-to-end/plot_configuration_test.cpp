@@ -103,9 +103,9 @@ TEST(ConfigurationFile, ControlBytesLongLinesAndLongValuesAreRefusedWithAShortMe
     const Case cases[] = {
         {std::string("paper A4_Sheet\0junk\n", 20), 1, "a control byte \\x00 at column 15"},
         {"# c\npaper A4_Sheet\x1b[2J\n", 2, "a control byte \\x1B at column 15"},
-        {"paper " + long_name + "\n", 1, "the line is longer than 1048576 bytes"},
+        {"paper " + long_name + "\n", 1, "the line is longer than 1,048,576 bytes"},
         {"paper A4_Sheet\nsource " + std::string(1000, 'P') + "\n", 2,
-         "unknown source '" + std::string(64, 'P') + "... (1000 bytes)'"},
+         "unknown source '" + std::string(64, 'P') + "... (1,000 bytes)'"},
     };
     for (const Case& c : cases) {
         try {
@@ -313,6 +313,54 @@ TEST_F(ConfigureCommand, ScriptFileIsPlayedInOrderWithTheDoActions) {
     EXPECT_EQ(count("  1001 Button unchecked"), 1u) << out.str();
 }
 
+// Editors put a byte-order mark at the start of a UTF-8 file: a script passes over it there, as
+// the configuration file and the drawing do.
+TEST_F(ConfigureCommand, ByteOrderMarkAtTheStartOfAScriptIsPassedOver) {
+    folder.write_file("plot.cfg", saved_text);
+    for (const char* text : {"\xEF\xBB\xBFshow\ncancel\n", "\xEF\xBB\xBF# the user\r\nshow\r\ncancel\r\n"}) {
+        folder.write_file("script.txt", text);
+        ASSERT_EQ(run({"--script", folder.path("script.txt")}), exit_cancelled) << err.str();
+        EXPECT_NE(out.str().find("KORVA Custom Properties> show\n"), std::string::npos) << out.str();
+        EXPECT_EQ(count("dialog \"KORVA Custom Properties\"\n"), 2u) << out.str();
+        EXPECT_EQ(read_file(config), saved_text);
+    }
+}
+
+// What a terminal would not show as it is (not UTF-8, control characters, direction and
+// invisible marks) is echoed as \xNN: in the echo of the action, and in the messages and warnings
+// that quote the script's text, as the configuration file's messages do.
+TEST_F(ConfigureCommand, BytesThatCannotBeShownAreEchoedEscaped) {
+    struct Case {
+        std::string typed;  // after "choose 1002 " or "type 1035 "
+        std::string shown;  // as the echo and the messages show it
+    };
+    const Case cases[] = {
+        {"A\xE2\x80\xAE" "B", "A\\xE2\\x80\\xAEB"},  // turns the text around
+        {"A\xC2\x85" "B", "A\\xC2\\x85B"},              // C1 control
+        {"A\xFF" "B", "A\\xFFB"},                          // not UTF-8
+        {"A\xE2\x80\x8B" "B", "A\\xE2\\x80\\x8BB"},  // shows nothing
+        {"gr\xC3\xBCn", "gr\xC3\xBCn"},                   // shows as it is
+    };
+    folder.write_file("plot.cfg", saved_text);
+    for (const Case& c : cases) {
+        // A list without that entry: the action fails, its message quotes the text.
+        EXPECT_EQ(run({"--do", "choose 1002 " + c.typed}), exit_failed) << err.str();
+        EXPECT_NE(out.str().find("KORVA Custom Properties> choose 1002 " + c.shown + "\n"), std::string::npos)
+            << out.str();
+        EXPECT_NE(err.str().find("--do 1: the user could not do 'choose 1002 " + c.shown + "' in "), std::string::npos)
+            << err.str();
+        EXPECT_NE(err.str().find(" has no entry \"" + c.shown + "\""), std::string::npos) << err.str();
+        // A value edit that takes no such text: the warning quotes what was typed.
+        EXPECT_EQ(run({"--do", "click 1032", "--do", "type 1035 " + c.typed, "--do", "cancel", "--do", "cancel"}),
+                  exit_cancelled)
+            << err.str();
+        EXPECT_NE(out.str().find("Paper Config> type 1035 " + c.shown + "\n"), std::string::npos) << out.str();
+        const std::string said = out.str() + err.str();
+        EXPECT_NE(said.find(" after typing \"" + c.shown + "\""), std::string::npos) << said;
+        EXPECT_EQ(read_file(config), saved_text);
+    }
+}
+
 TEST_F(ConfigureCommand, ActionTheUserCannotDoFailsWithStatus1AndSavesNothing) {
     folder.write_file("plot.cfg", saved_text);
     EXPECT_EQ(run({"--do", "click 4242", "--do", "ok"}), exit_failed);
@@ -335,6 +383,7 @@ TEST_P(ConfigureUsage, IsRefusedWithStatus2BeforeTheDialogOpens) {
     folder.write_file("plot.cfg", saved_text);
     folder.write_file("bad.txt", "click 1001\n\nclick\n");
     folder.write_file("ctrl.txt", "show\nok\x07\n");
+    folder.write_file("mark.txt", "\xEF\xBB\xBFshow\n\xEF\xBB\xBFok\n");
     fs::create_directory(folder.path("scripts"));
     std::vector<std::string> args = GetParam().args;
     for (std::string& arg : args)
@@ -342,6 +391,8 @@ TEST_P(ConfigureUsage, IsRefusedWithStatus2BeforeTheDialogOpens) {
             arg = folder.path("bad.txt");
         else if (arg == "CTRL")
             arg = folder.path("ctrl.txt");
+        else if (arg == "MARK")
+            arg = folder.path("mark.txt");
         else if (arg == "FOLDER")
             arg = folder.path("scripts");
     EXPECT_EQ(run(args), exit_usage);
@@ -365,8 +416,12 @@ INSTANTIATE_TEST_SUITE_P(
         Script_Error_Case{"ScriptLineNamed", {"--script", "BAD"}, "bad.txt:3: 'click' is not of the form 'click ID'"},
         Script_Error_Case{"ScriptThatIsAFolder", {"--script", "FOLDER"}, "scripts: a folder, not a script file"},
         Script_Error_Case{"ScriptWithAControlByte", {"--script", "CTRL"}, "ctrl.txt:2: a control byte \\x07 at column 3"},
+        Script_Error_Case{"ByteOrderMarkAfterTheStart", {"--script", "MARK"},
+                          "mark.txt:2: unknown action '\\xEF\\xBB\\xBFok'"},
+        Script_Error_Case{"ByteOrderMarkInADo", {"--do", "\xEF\xBB\xBFshow"},
+                          "--do 1: unknown action '\\xEF\\xBB\\xBFshow'"},
         Script_Error_Case{"LongWordIsCut", {"--do", std::string(1000, 'p')},
-                          "--do 1: unknown action '" + std::string(64, 'p') + "... (1000 bytes)' ("},
+                          "--do 1: unknown action '" + std::string(64, 'p') + "... (1,000 bytes)' ("},
         Script_Error_Case{"DrawingGiven", {"drawing.kpd"}, "configure takes no drawing"},
         Script_Error_Case{"PlotOption", {"--output", "x.prn"}, "unknown option '--output' for configure"}),
     [](const testing::TestParamInfo<Script_Error_Case>& info) { return std::string(info.param.name); });
@@ -409,25 +464,58 @@ protected:
     }
 };
 
-TEST_F(ConfigurationOfBothCommands, UnknownPaperIsNamedByTheFilesLine) {
+// A fault of the configuration file is named by the file's line and is no wrong usage: exit status
+// 1 without the usage hint, for every kind of fault, in a plot and in configure. The same value
+// given on the command line is wrong usage: exit status 2 with the hint.
+TEST_F(ConfigurationOfBothCommands, FaultOfTheFileIsAFailureAndOfTheCommandLineWrongUsage) {
     struct Case {
         std::string text;
         std::vector<std::string> args;
-        std::string message;  // the start of the message after "korva-plot: "
+        int line;             // the file's line named; 0: the fault is the command line's
+        std::string message;  // the start of the message after "korva-plot: " and the place
+        bool configure_opens = false;  // configure opens the dialog on it, for the user to mend
     };
     const Case cases[] = {
-        {"# mine\npaper A9_Sheet\n", {}, config + ":2: unknown paper 'A9_Sheet'; the catalog offers: "},
-        {"paper A4_Sheet\xFF\nmode grey\n", {}, config + ":1: unknown paper 'A4_Sheet\\xFF'; the catalog offers: "},
-        {"\xEF\xBB\xBFpaper A9_Sheet\n", {}, config + ":1: unknown paper 'A9_Sheet'; the catalog offers: "},
-        {"paper A4_Sheet\n", {"--paper", "A9_Sheet"}, "unknown paper 'A9_Sheet'; the catalog offers: "},
+        {"# mine\npaper A9_Sheet\n", {}, 2, "unknown paper 'A9_Sheet'; the catalog offers: "},
+        {"paper A4_Sheet\xFF\nmode grey\n", {}, 1, "unknown paper 'A4_Sheet\\xFF'; the catalog offers: "},
+        {"\xEF\xBB\xBFpaper A9_Sheet\n", {}, 1, "unknown paper 'A9_Sheet'; the catalog offers: "},
+        {"paper A4_Sheet\n", {"--paper", "A9_Sheet"}, 0, "unknown paper 'A9_Sheet'; the catalog offers: "},
+        {"paper A4_Sheet\nitem Colour=1\n", {}, 2, "unknown custom item 'Colour'; the catalog lists: "},
+        {"paper A4_Sheet\n", {"--item", "Colour=1"}, 0, "unknown custom item 'Colour'; the catalog lists: "},
+        {"paper A4_Sheet\nitem FeedOffset_360=500\n", {}, 2,
+         "the custom item FeedOffset_360 takes values from -70 to 70, not 500", true},
+        {"paper A4_Sheet\n", {"--item", "FeedOffset_360=500"}, 0,
+         "the custom item FeedOffset_360 takes values from -70 to 70, not 500"},
+        {"paper A4_Sheet\nmode cmyk\n", {}, 2, "unknown mode 'cmyk' (rgb, indexed, grey or mono)"},
+        {"paper A4_Sheet\n", {"--mode", "cmyk"}, 0, "unknown mode 'cmyk' (rgb, indexed, grey or mono)"},
+        {"paper A4_Sheet\nsource P3\n", {}, 2, "unknown source 'P3' (P0, P1 or P2)"},
+        {"paper A4_Sheet\n", {"--source", "P3"}, 0, "unknown source 'P3' (P0, P1 or P2)"},
+        {"paper A4_Sheet\ndpi 300\n", {}, 2, "dpi takes 360 or 720, not '300'"},
+        {"paper A4_Sheet\n", {"--dpi", "300"}, 0, "--dpi takes 360 or 720, not 300"},
+        {"paper A4_Sheet\nmode grey\nmode grey\n", {}, 3, "mode is given twice"},
+        {"paper A4_Sheet\ncolour red\n", {}, 2, "unknown setting 'colour'"},
     };
+    const std::string usage_hint = "(korva-plot --help tells the usage)\n";
     for (const Case& c : cases) {
         folder.write_file("plot.cfg", c.text);
         std::vector<std::string> configure_args = c.args;
-        configure_args.insert(configure_args.end(), {"--do", "ok"});
+        configure_args.insert(configure_args.end(), {"--do", "cancel"});
         for (const bool plotting : {true, false}) {
-            EXPECT_EQ(plotting ? run_plot(c.args) : run(configure_args), exit_usage) << plotting << err.str();
-            EXPECT_EQ(err.str().rfind("korva-plot: " + c.message, 0), 0u) << plotting << err.str();
+            if (!plotting && c.configure_opens) {
+                EXPECT_EQ(run(configure_args), exit_cancelled) << err.str();
+                continue;
+            }
+            const int status = plotting ? run_plot(c.args) : run(configure_args);
+            const std::string said = err.str();
+            const std::string where = c.line ? config + ":" + std::to_string(c.line) + ": " : "";
+            EXPECT_EQ(said.rfind("korva-plot: " + where + c.message, 0), 0u) << plotting << said;
+            EXPECT_EQ(said.find('\n'), said.size() - (c.line ? 1 : 1 + usage_hint.size())) << plotting << said;
+            if (c.line) {
+                EXPECT_EQ(status, exit_failed) << plotting << said;
+            } else {
+                EXPECT_EQ(status, exit_usage) << plotting << said;
+                EXPECT_EQ(said.substr(said.size() - usage_hint.size()), usage_hint) << plotting << said;
+            }
             EXPECT_EQ(out.str(), "") << plotting;
             EXPECT_EQ(read_file(config), c.text);
         }
@@ -708,7 +796,7 @@ TEST_F(ConfigureInstalled, ImportedGammaOutsideTheListIsStoredAndThePlotRefusesI
     EXPECT_EQ(run_command_line({"plot", "--driver", driver.path("korva_TR4410_en_32_9.mqx"), "--config", config,
                                 "--output", folder.path("out.prn"), folder.path("drawing.kpd")},
                                out, err),
-              exit_usage);
+              exit_failed);
     const int line = line_of_item(read_file(config), "GammaMode_360");
     ASSERT_GT(line, 0) << read_file(config);
     EXPECT_NE(err.str().find(config + ":" + std::to_string(line) +
@@ -761,7 +849,7 @@ TEST_F(ConfigureInstalled, FeedOffsetBeyondItsRangeIsNamedByItsLineAndConfigureO
     EXPECT_EQ(run_command_line({"plot", "--driver", driver.path("korva_TR4410_en_32_9.mqx"), "--config", config,
                                 "--output", folder.path("out.prn"), folder.path("drawing.kpd")},
                                out, err),
-              exit_usage);
+              exit_failed);
     EXPECT_NE(err.str().find(config + ":3: the custom item FeedOffset_360 takes values from -70 to 70, not 500"),
               std::string::npos)
         << err.str();

@@ -371,7 +371,7 @@ TEST_P(PlotCopiesCut, PortCountsTheCutCopyWithItsRowsAndTheDisplayStaysOnIt) {
     EXPECT_GT(rows, 0u);
     EXPECT_LT(rows, height);
 
-    const std::string got = port + " got " + std::to_string(received.size()) +
+    const std::string got = port + " got " + with_thousands(received.size()) +
                             " bytes: 1 whole copy and a cut one (" + with_thousands(rows) + " of " +
                             with_thousands(height) + " rows)";
     if (GetParam().cancel) {

@@ -30,6 +30,7 @@
 #include "output_target.h"
 #include "plot_fault_fixture.h"
 #include "stream_watch.h"
+#include "text.h"
 
 using namespace korva_plot;
 using namespace plot_faults;
@@ -207,7 +208,7 @@ TEST_F(PlotToFifo, IsNeverRemovedByAFailingPlot) {
     // What went through is said, not that the port was left as it was.
     ASSERT_FALSE(received.empty());
     // The first band's two rows of the page's 21.
-    EXPECT_EQ(delivered, fifo + " got " + std::to_string(received.size()) +
+    EXPECT_EQ(delivered, fifo + " got " + with_thousands(received.size()) +
                              " bytes: 0 whole copies and a cut one (2 of 21 rows)");
 }
 
@@ -480,7 +481,7 @@ TEST_F(Fault_Plot, WriteCutShortNamesTheFileAndTheReason) {
     EXPECT_EQ(error.kind(), Plot_Error::Kind::output);
     EXPECT_EQ(std::string(error.what()), "cannot write the plot file " + output +
                                              ": No space left on device; the plot is incomplete; " + output +
-                                             " is left as it was");
+                                             " was not created");
     EXPECT_FALSE(fs::exists(output));
 }
 
@@ -609,21 +610,31 @@ std::string signal_name(int signal) { return signal == SIGINT ? "SIGINT" : "SIGT
 
 class CommandLineCancel : public Fault_Plot, public testing::WithParamInterface<int> {};
 
+// The message says what became of the target: a file that stood there is left as it was, a new
+// one was not created.
 TEST_P(CommandLineCancel, ExitsWith128PlusTheSignal) {
     const std::string drawing = write_drawing(tiny_drawing);
-    const Child_End end = in_child([&] {
-        On_Display raiser("", [] { raise(GetParam()); });
-        std::ostream display(&raiser);
-        std::ostringstream out, err;
-        const int status = run_command_line({"--driver", test_support::built_drivers_dir() + "/korva_TR4410_en_32_9.mqx",
-                                             "--paper", "A4_Sheet", "--output", output, drawing},
-                                            out, err, &display);
-        return std::to_string(status) + "|" + out.str() + "|" + err.str();
-    });
-    ASSERT_TRUE(end.exited) << "signal " << end.status;
-    EXPECT_EQ(end.said, std::to_string(128 + GetParam()) + "||korva-plot: the plot was cancelled; " + output +
-                            " is left as it was (" + signal_name(GetParam()) + ")\n");
-    EXPECT_FALSE(fs::exists(output));
+    for (const bool existed : {false, true}) {
+        if (existed) folder.write_file("plot.prn", "an earlier plot");
+        const Child_End end = in_child([&] {
+            On_Display raiser("", [] { raise(GetParam()); });
+            std::ostream display(&raiser);
+            std::ostringstream out, err;
+            const int status =
+                run_command_line({"--driver", test_support::built_drivers_dir() + "/korva_TR4410_en_32_9.mqx",
+                                  "--paper", "A4_Sheet", "--output", output, drawing},
+                                 out, err, &display);
+            return std::to_string(status) + "|" + out.str() + "|" + err.str();
+        });
+        ASSERT_TRUE(end.exited) << "signal " << end.status;
+        EXPECT_EQ(end.said, std::to_string(128 + GetParam()) + "||korva-plot: the plot was cancelled; " + output +
+                                (existed ? " is left as it was (" : " was not created (") + signal_name(GetParam()) +
+                                ")\n");
+        if (existed)
+            EXPECT_EQ(content_of(output), "an earlier plot");
+        else
+            EXPECT_FALSE(fs::exists(output));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, CommandLineCancel, testing::Values(SIGINT, SIGTERM),
@@ -742,7 +753,7 @@ TEST_F(Fault_Plot, PlotToStdoutHoldsTheStreamAlone) {
     watch.feed(reinterpret_cast<const std::uint8_t*>(stream.data()), stream.size());
     EXPECT_TRUE(watch.complete());
     EXPECT_EQ(watch.whole_jobs(), 1);
-    EXPECT_NE(err.find(", " + std::to_string(stream.size()) + " bytes,"), std::string::npos) << err;
+    EXPECT_NE(err.find(", " + with_thousands(stream.size()) + " bytes,"), std::string::npos) << err;
 }
 
 }  // namespace

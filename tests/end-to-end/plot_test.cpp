@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -607,9 +608,25 @@ INSTANTIATE_TEST_SUITE_P(
                              "a control byte \\x00 at column 10"},
                     Bad_Line{"EscapeInACommand", "clear\x1b[2J\n", 1, "a control byte \\x1B at column 6"},
                     Bad_Line{"DeleteByte", "dot 1 2\x7f\n", 1, "a control byte \\x7F at column 8"},
-                    Bad_Line{"ByteOrderMarkOnALaterLine", "clear\n\xEF\xBB\xBF" "clear\n", 2, "unknown command"},
+                    Bad_Line{"ByteOrderMarkOnALaterLine", "clear\n\xEF\xBB\xBF" "clear\n", 2,
+                             "unknown command '\\xEF\\xBB\\xBFclear'"},
+                    // What a terminal would not show as it is is echoed as \xNN, a long word cut.
+                    Bad_Line{"CommandWithAControlCharacter", "\xC2\x85" "dot 1 2\n", 1,
+                             "unknown command '\\xC2\\x85dot'"},
+                    Bad_Line{"NumberWithADirectionMark", "dot 1\xE2\x80\xAE 2\n", 1,
+                             "'1\\xE2\\x80\\xAE' is not a number"},
+                    Bad_Line{"NumberNotUtf8", "dot 1 \xFF\n", 1, "'\\xFF' is not a number"},
+                    Bad_Line{"ComponentWithAnInvisibleMark", "color 1\xE2\x80\x8B 0 0\n", 1,
+                             "'1\\xE2\\x80\\x8B' is not a number"},
+                    Bad_Line{"LongWordIsCut", "dot " + std::string(1000, '9') + "x 2\n", 1,
+                             "... (1,001 bytes)' is not a number"},
+                    Bad_Line{"ManyNumbersCounted", "strip" + [] {
+                        std::string numbers;
+                        for (int i = 0; i < 1001; ++i) numbers += " 1";
+                        return numbers;
+                    }() + "\n", 1, "strip takes pairs of numbers, found 1,001 numbers"},
                     Bad_Line{"LineLongerThanTheLimit", "clear\n" + std::string(max_line_bytes + 1, ' ') + "\n", 2,
-                             "the line is longer than 1048576 bytes"},
+                             "the line is longer than 1,048,576 bytes"},
                     Bad_Line{"ClearWithArgument", "clear now\n", 1, "clear takes no arguments"},
                     Bad_Line{"ColourOfTwoComponents", "color 1 2\n", 1, "color takes 3 numbers"},
                     Bad_Line{"ColourComponentAbove255", "color 256 0 0\n", 1, "from 0 to 255"},
@@ -662,7 +679,7 @@ TEST(DrawingFormat, FilesThatAreNoDrawingsFailEarlyNamingWhy) {
         read_drawing("/dev/zero");
         ADD_FAILURE() << "/dev/zero was read";
     } catch (const Drawing_Error& error) {
-        EXPECT_STREQ(error.what(), "/dev/zero:1: the line is longer than 1048576 bytes");
+        EXPECT_STREQ(error.what(), "/dev/zero:1: the line is longer than 1,048,576 bytes");
     }
 }
 
@@ -763,6 +780,11 @@ TEST_F(CommandLine, PlotsWithPreviewAndReportsWhereTheyAre) {
     EXPECT_EQ(err.str().rfind("plotted ", 0), 0u) << err.str();
     EXPECT_NE(err.str().find(output), std::string::npos);
     EXPECT_NE(err.str().find("preview: " + preview), std::string::npos);
+    // Every count in one form, as the rows of a cut copy are written: "3,495,212 bytes, 11,836 rows".
+    const std::regex report("plotted .* on A4_Sheet at 360 dpi \\(grey\\): " + output +
+                            ", [1-9][0-9]{0,2}(,[0-9]{3})+ bytes, [1-9],[0-9]{3} rows\n"
+                            "preview: " + preview + ", [1-9],[0-9]{3} x [1-9],[0-9]{3} pixels\n");
+    EXPECT_TRUE(std::regex_match(err.str(), report)) << err.str();
     EXPECT_TRUE(fs::exists(preview));
 }
 

@@ -45,11 +45,13 @@ const char usage_text[] =
     "                      korva_TR4410_en_32_9.mqx)\n"
     "  --help              this text\n"
     "\n"
-    "Exit status: 0 plotted (configure: OK, saved), 1 the plot or the configuration failed,\n"
-    "2 wrong usage, 3 configure: the dialog was cancelled (the configuration file is left as\n"
-    "it was; an Import has replaced the driver's definitions file even so), 130 (SIGINT) or\n"
-    "143 (SIGTERM): the plot was cancelled. A plot that fails or is cancelled leaves an\n"
-    "--output file as it was; a device or FIFO keeps what it took, and the message says what.\n";
+    "Exit status: 0 plotted (configure: OK, saved), 1 the plot or the configuration failed\n"
+    "(so does a fault of the --config file, named by its line), 2 wrong usage of the command\n"
+    "line, 3 configure: the dialog was cancelled (the configuration file is left as it was; an\n"
+    "Import has replaced the driver's definitions file even so), 130 (SIGINT) or 143\n"
+    "(SIGTERM): the plot was cancelled. A plot that fails or is cancelled leaves an --output\n"
+    "file as it was (or does not create it); a device or FIFO keeps what it took, and the\n"
+    "message says what.\n";
 
 namespace {
 
@@ -233,13 +235,13 @@ int run_command_line(const std::vector<std::string>& arguments, std::ostream& ou
         }
         // On stderr as every message: --output may be stdout.
         err << "plotted " << options.drawing << " on " << options.paper << " at " << options.dpi << " dpi ("
-            << options.mode << "): " << options.output << ", " << result.output_bytes << " bytes, "
-            << result.rows_sent << " rows";
+            << options.mode << "): " << options.output << ", " << with_thousands(result.output_bytes) << " bytes, "
+            << with_thousands(result.rows_sent) << " rows";
         if (result.copies > 1) err << ", " << result.copies << " copies";
         err << '\n';
         if (!options.preview.empty())
-            err << "preview: " << options.preview << ", " << result.preview_width << " x " << result.preview_height
-                << " pixels\n";
+            err << "preview: " << options.preview << ", " << with_thousands(result.preview_width) << " x "
+                << with_thousands(result.preview_height) << " pixels\n";
         return exit_ok;
     } catch (const Usage_Error& error) {
         err << "korva-plot: " << error.what() << "\n(korva-plot --help tells the usage)\n";

@@ -126,7 +126,7 @@ void Control_Outcomes::after_action(const scripted_user::dialog& user, const Scr
         const std::wstring typed = widen(action.text), held = user.text(action.id);
         outcome.number = number_of(held);
         reason = edit_reason(typed, held, user.edit_limit(action.id), items, ranges);
-        const std::string after = " after typing " + quoted(typed);
+        const std::string after = " after typing " + quoted(action.text);
         now = control + " holds " + quoted(held) + after;
         then = control + " held " + quoted(held) + after;
         // A text that is no number sets no value: what OK saves is not what the edit shows.

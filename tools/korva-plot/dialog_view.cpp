@@ -10,19 +10,22 @@
 
 #include "driver_module_ids.h"
 #include "text.h"
+#include "text_lines.h"
 
 namespace korva_plot {
 
-std::string quoted(const std::wstring& text) {
-    std::string out = "\"";
-    for (char c : narrow(text)) {
+std::string quoted(const std::string& text) {
+    std::string out;
+    for (char c : text) {
         if (c == '"' || c == '\\') out += '\\';
         if (c == '\n') out += "\\n";
         else if (c == '\r') out += "\\r";
         else out += c;
     }
-    return out + '"';
+    return '"' + shown(out) + '"';
 }
+
+std::string quoted(const std::wstring& text) { return quoted(narrow(text)); }
 
 namespace {
 
@@ -114,7 +117,7 @@ std::string wrong_kind(const scripted_user::dialog& user, const Script_Action& a
             }
             for (const std::wstring& entry : entries)
                 if (entry == widen(action.text)) return "";
-            return describe_control(user, id) + " has no entry " + quoted(widen(action.text)) +
+            return describe_control(user, id) + " has no entry " + quoted(action.text) +
                    "; its entries: " + entry_list(entries);
         }
         case Action_Kind::type: return kind == "edit" ? "" : not_a("an edit");

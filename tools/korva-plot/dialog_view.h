@@ -13,8 +13,9 @@ class dialog;
 
 namespace korva_plot {
 
-// A control's text in double quotes, as the transcript shows it ('\"' and '\\' escaped, line
-// breaks as \n and \r).
+// A control's or the script's text in double quotes, as the transcript shows it ('\"' and '\\'
+// escaped, line breaks as \n and \r, what else a terminal would not show as \xNN).
+std::string quoted(const std::string& text);
 std::string quoted(const std::wstring& text);
 
 // The dialog's controls as the user sees them, one a line in tab order.

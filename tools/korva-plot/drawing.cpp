@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "file_checks.h"
+#include "text.h"
 #include "text_lines.h"
 
 namespace korva_plot {
@@ -83,9 +84,10 @@ public:
             command.points = points(1, 1);
         } else if (name == "strip" || name == "polygon") {
             command.kind = name == "strip" ? Command_Kind::strip : Command_Kind::polygon;
-            if (args % 2 != 0) fail(name + " takes pairs of numbers, found " + std::to_string(args) + " numbers");
+            if (args % 2 != 0)
+                fail(name + " takes pairs of numbers, found " + with_thousands(args) + " numbers");
             if (args < 6)
-                fail(name + " needs at least 3 points (6 numbers), found " + std::to_string(args) + " numbers");
+                fail(name + " needs at least 3 points (6 numbers), found " + with_thousands(args) + " numbers");
             command.points = points(1, args / 2);
         } else if (name == "line") {
             command.kind = Command_Kind::line;
@@ -93,7 +95,7 @@ public:
             command.points = points(1, 2);
             command.value = positive(5, "the width");
         } else {
-            fail("unknown command '" + name + "'");
+            fail("unknown command '" + clipped(name) + "'");
         }
         return command;
     }
@@ -102,32 +104,33 @@ private:
     [[noreturn]] void fail(const std::string& what) const { throw Drawing_Error(m_file, m_line, what); }
 
     void expect_count(std::size_t found, std::size_t wanted, const std::string& what) const {
-        if (found != wanted) fail(what + ", found " + std::to_string(found));
+        if (found != wanted) fail(what + ", found " + with_thousands(found));
     }
 
     double number(std::size_t index) const {
         double value = 0;
-        if (!parse_number(m_tokens[index], value)) fail("'" + m_tokens[index] + "' is not a number");
+        if (!parse_number(m_tokens[index], value)) fail("'" + clipped(m_tokens[index]) + "' is not a number");
         return value;
     }
 
     unsigned char component(std::size_t index) const {
         const double value = number(index);
         if (value < 0 || value > 255 || value != std::floor(value))
-            fail("colour component '" + m_tokens[index] + "' is not a whole number from 0 to 255");
+            fail("colour component '" + clipped(m_tokens[index]) + "' is not a whole number from 0 to 255");
         return static_cast<unsigned char>(value);
     }
 
     double millimetres(std::size_t index) const {
         const double value = number(index);
         if (std::fabs(value) > max_millimetres)
-            fail("'" + m_tokens[index] + "' is out of range (at most " + std::to_string(int(max_millimetres)) + " mm)");
+            fail("'" + clipped(m_tokens[index]) + "' is out of range (at most " +
+                 with_thousands(int(max_millimetres)) + " mm)");
         return value;
     }
 
     double positive(std::size_t index, const std::string& what) const {
         const double value = millimetres(index);
-        if (value <= 0) fail(what + " must be greater than 0, found '" + m_tokens[index] + "'");
+        if (value <= 0) fail(what + " must be greater than 0, found '" + clipped(m_tokens[index]) + "'");
         return value;
     }
 
@@ -164,7 +167,7 @@ Drawing parse_drawing(std::istream& text, const std::string& name) {
         ++number;
         if (read == Line_Reader::Result::too_long)
             throw Drawing_Error(name, number, too_long_text());
-        if (number == 1 && line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);
+        if (number == 1) drop_byte_order_mark(line);
         check_bytes(name, number, line);
         std::vector<std::string> tokens = tokens_of(line);
         if (tokens.empty()) continue;

@@ -11,6 +11,7 @@
 
 #include "file_checks.h"
 #include "text.h"
+#include "text_lines.h"
 
 namespace korva_plot {
 
@@ -83,7 +84,7 @@ std::string Exchange_Watch::refusal_since(std::size_t mark) const {
         const Taken& answer = (*m_taken)[i];
         if (!answer.refusal.empty())
             return answer.where + ": the user could not do '" + answer.source + "' in the " +
-                   (answer.save ? "save" : "open") + " dialog \"" + answer.title + "\": " + answer.refusal;
+                   (answer.save ? "save" : "open") + " dialog \"" + answer.title + "\": " + shown(answer.refusal);
     }
     return "";
 }
@@ -95,9 +96,10 @@ void Exchange_Watch::report_since(std::size_t mark, std::ostream& out) {
         answer.reported = true;
         if (File_Identity::of(answer.target_file) != answer.before) {
             if (answer.save)
-                out << "  exported the definitions to " << answer.target << '\n';
+                out << "  exported the definitions to " << shown(answer.target) << '\n';
             else
-                out << "  imported the definitions of " << answer.path << " into " << answer.target << '\n';
+                out << "  imported the definitions of " << shown(answer.path) << " into " << shown(answer.target)
+                    << '\n';
             continue;
         }
         // The dialog's own refusal is a message box that says why.
@@ -112,13 +114,13 @@ void Exchange_Watch::report_since(std::size_t mark, std::ostream& out) {
         const std::string why = why_not_replaced(answer.target_file);
         if (answer.save && asked && why.empty())
             // The file could be replaced: the save dialog's question whether to replace it got no Yes.
-            out << "warning: Export wrote nothing: the save dialog asked whether to replace " << answer.target
+            out << "warning: Export wrote nothing: the save dialog asked whether to replace " << shown(answer.target)
                 << " and got no yes ('answer yes' before the click gives it)\n";
         else if (answer.save)
-            out << "warning: Export wrote nothing: " << answer.target << " could not be written" << why
+            out << "warning: Export wrote nothing: " << shown(answer.target) << " could not be written" << why
                 << ", and the dialog does not say so\n";
         else
-            out << "warning: Import did not install " << answer.path << ": " << answer.target
+            out << "warning: Import did not install " << shown(answer.path) << ": " << shown(answer.target)
                 << " could not be written" << why
                 << ", and the dialog does not say so; it shows the imported values, the file keeps its presets\n";
     }

@@ -39,6 +39,7 @@ Output_Target::Output_Target(const std::string& target) : m_target(target), m_fi
     struct stat st {};
     const bool exists = stat(m_final.c_str(), &st) == 0;
     if (!exists && errno != ENOENT) refuse(target, errno);
+    m_existed = exists;
     if (exists && S_ISDIR(st.st_mode)) refuse(target, EISDIR);
     if (exists && !S_ISREG(st.st_mode)) {
         // A device or a FIFO: written as it is; whoever reads it has what was sent.

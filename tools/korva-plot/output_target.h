@@ -25,6 +25,9 @@ public:
     // Where the plot is written: the new file, or the target itself.
     const std::string& write_path() const noexcept { return m_write_path; }
     bool direct() const noexcept { return m_direct; }
+    // Whether something stood at the target when the plot began: a failed plot leaves it as it
+    // was, or else creates nothing.
+    bool existed() const noexcept { return m_existed; }
     // Puts the new file in the target's place. Throws Plot_Error (Kind::output) naming the reason;
     // the target is then left as it was.
     void commit();
@@ -36,6 +39,7 @@ private:
     std::string m_final;       // what the new file replaces: the target, or the file a link names
     std::string m_write_path;
     bool m_direct = false;
+    bool m_existed = false;
     bool m_pending = false;    // a new file of ours exists
     korva_stream::New_File_Mark m_mark;  // keeps it ours, while the plot writes it by its path
 };

@@ -20,6 +20,7 @@
 #include "output_target.h"
 #include "preview.h"
 #include "page_rows.h"
+#include "plot_configuration.h"
 #include "progress.h"
 #include "renderer.h"
 #include "stream_watch.h"
@@ -149,9 +150,6 @@ std::string source_of(const Plot_Options& options) {
     return options.source.empty() ? default_source(options.paper) : options.source;
 }
 
-// "FILE:LINE: " for a value of a configuration file, "" for one of the command line.
-std::string where_of(const std::string& where) { return where.empty() ? std::string() : where + ": "; }
-
 void select_media(MX_Plotter_Capabilities& capabilities, MX_Plotter_Configuration& configuration,
                   const Plot_Options& options) {
     MX_Smart_Pointer<MX_Media_Capabilities> media = capabilities.get_media_capabilities();
@@ -161,8 +159,8 @@ void select_media(MX_Plotter_Capabilities& capabilities, MX_Plotter_Configuratio
     const std::wstring paper = widen(options.paper);
     MX_Smart_Pointer<MX_Media_Size> size = media->media_size_named(paper.c_str());
     if (!size)
-        throw Usage_Error(where_of(options.paper_where) + "unknown paper '" + clipped(options.paper) +
-                          "'; the catalog offers: " +
+        setting_fault(options.paper_where,
+                      "unknown paper '" + clipped(options.paper) + "'; the catalog offers: " +
                           names_of(media->media_size_count(), [&](int i) { return media->media_size_at(i); },
                                    [](const MX_Smart_Pointer<MX_Media_Size>& s) { return s->name(); }));
     if (options.area)
@@ -214,9 +212,6 @@ Selection select_entry(MX_Plotter_Capabilities& capabilities, MX_Plotter_Configu
     return selection;
 }
 
-// "FILE:LINE: " for an item of a configuration file.
-std::string where_of(const Custom_Item& item) { return where_of(item.where); }
-
 // As a host builds its configuration: every custom capability of the catalog becomes an item
 // with the catalog's default, and the options' items (the configuration file's, then --item)
 // replace those defaults.
@@ -231,15 +226,18 @@ void add_custom_items(MX_Plotter_Capabilities& capabilities, MX_Plotter_Configur
     for (const Custom_Item& item : options.items) {
         MX_Smart_Pointer<MX_Custom_Capability> capability = known->find_by_name(widen(item.name).c_str());
         if (!capability)
-            throw Usage_Error(where_of(item) + "unknown custom item '" + clipped(item.name) + "'; the catalog lists: " +
-                              names_of(known->count(), [&](int i) { return known->at(i); },
-                                       [](const MX_Smart_Pointer<MX_Custom_Capability>& c) { return c->name(); }));
+            setting_fault(item.where, "unknown custom item '" + clipped(item.name) + "'; the catalog lists: " +
+                                          names_of(known->count(), [&](int i) { return known->at(i); },
+                                                   [](const MX_Smart_Pointer<MX_Custom_Capability>& c) {
+                                                       return c->name();
+                                                   }));
         // The dialog opens on any value and shows it by its own rules; a plot takes none beyond the range.
         if ((item.value < capability->minimum() || item.value > capability->maximum()) &&
             !(options.dialog_decides_ranges && !item.where.empty()))
-            throw Usage_Error(where_of(item) + "the custom item " + item.name + " takes values from " +
-                              std::to_string(capability->minimum()) + " to " + std::to_string(capability->maximum()) +
-                              ", not " + std::to_string(item.value));
+            setting_fault(item.where, "the custom item " + item.name + " takes values from " +
+                                          std::to_string(capability->minimum()) + " to " +
+                                          std::to_string(capability->maximum()) +
+                                          ", not " + std::to_string(item.value));
     }
     for (int i = 0; i < known->count(); ++i) {
         MX_Smart_Pointer<MX_Custom_Capability> capability = known->at(i);
@@ -472,12 +470,12 @@ private:
     First_Job_Copy* m_copy;
 };
 
-// What a failed plot left at its target: a file is left as it was, while a device or FIFO has
-// already taken what the stream watch saw go out.
+// What a failed plot left at its target: a file is left as it was (or not created), while a
+// device or FIFO has already taken what the stream watch saw go out.
 std::string what_the_target_got(const Output_Target& target, const Stream_Watch& watch) {
-    if (!target.direct()) return target.target() + " is left as it was";
+    if (!target.direct()) return target.target() + (target.existed() ? " is left as it was" : " was not created");
     if (watch.bytes() == 0) return target.target() + " got nothing";
-    return target.target() + " got " + std::to_string(watch.bytes()) + " bytes: " + copies_held(watch);
+    return target.target() + " got " + with_thousands(watch.bytes()) + " bytes: " + copies_held(watch);
 }
 
 // Whether the job that the stream holds is the whole plot; throws Plot_Error when it is not.

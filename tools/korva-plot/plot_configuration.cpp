@@ -27,17 +27,17 @@ std::string trim(const std::string& text) {
 
 bool has_space(const std::string& text) { return text.find_first_of(" \t") != std::string::npos; }
 
-// Editors put one at the start of a UTF-8 file; it is no part of the first setting.
-void drop_byte_order_mark(std::string& first_line) {
-    static const std::string mark = "\xEF\xBB\xBF";
-    if (first_line.compare(0, mark.size(), mark) == 0) first_line.erase(0, mark.size());
-}
-
 }  // namespace
 
 Configuration_Error::Configuration_Error(const std::string& file, int line, const std::string& what)
     : Plot_Error(Kind::setup, file + ":" + (line > 0 ? std::to_string(line) + ":" : std::string()) + " " + what),
       m_line(line) {}
+
+void setting_fault(const std::string& where, const std::string& what) {
+    if (where.empty()) throw Usage_Error(what);
+    const std::size_t colon = where.rfind(':');
+    throw Configuration_Error(where.substr(0, colon), std::stoi(where.substr(colon + 1)), what);
+}
 
 Plot_Configuration parse_configuration(const std::string& file, std::istream& text) {
     Plot_Configuration configuration;

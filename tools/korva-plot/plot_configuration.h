@@ -30,6 +30,11 @@ private:
     int m_line;
 };
 
+// A fault of a value checked against the catalog: one that a configuration file gave (`where` is
+// its "FILE:LINE") is the file's, a Configuration_Error; one of the command line (`where` empty)
+// is a Usage_Error.
+[[noreturn]] void setting_fault(const std::string& where, const std::string& what);
+
 // Throws Configuration_Error naming the file and the line. Lines are read with the limits of
 // text_lines.h; a UTF-8 byte-order mark at the start is passed over. The paper and each item keep
 // the line they stand on.

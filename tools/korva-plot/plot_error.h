@@ -21,7 +21,7 @@ struct Host_Error {
     // What the output channel said of its file, when it failed: "<file>: <the system's reason>".
     std::string output_reason;
     // What the plot's target got when the driver had sent something: "<target> is left as it
-    // was", or what a device or FIFO took.
+    // was" ("was not created" where none stood), or what a device or FIFO took.
     std::string delivered;
     // What korva-plot adds that may help the user, or empty.
     std::string note;

@@ -129,7 +129,7 @@ std::string script_actions_help(std::size_t width) {
 
 Script_Action parse_action(const std::string& text, const std::string& where) {
     Script_Action action;
-    action.source = text;
+    action.source = shown(text);
     action.where = where;
     std::string word, second, rest;
     split(text, word, second, rest);
@@ -221,6 +221,9 @@ std::vector<Script_Action> read_script(const std::string& file) {
         }
         if (read == Line_Reader::Result::end) break;
         if (read == Line_Reader::Result::too_long) throw Usage_Error(where + ": " + too_long_text());
+        if (number == 1) drop_byte_order_mark(line);
+        // A line ends with LF or CR LF: the CR is no part of a `file` action's path, nor of the echo.
+        if (!line.empty() && line.back() == '\r') line.pop_back();
         const std::string fault = control_byte_fault(line);
         if (!fault.empty()) throw Usage_Error(where + ": " + fault);
         const std::size_t start = line.find_first_not_of(" \t\r");

@@ -20,7 +20,7 @@ struct Script_Action {
     bool on = false;      // check
     int number = 0;       // choose_position, slider, answer, color
     std::string text;     // choose_text, type, file
-    std::string source;   // the action as written, for messages
+    std::string source;   // the action as written, as messages show it (shown())
     std::string where;    // "--do 2" or "FILE:LINE"
 };
 
@@ -38,7 +38,8 @@ std::string script_actions_help(std::size_t width = 80);
 
 // One action of the script language; `where` names it in errors. Throws Usage_Error.
 Script_Action parse_action(const std::string& text, const std::string& where);
-// A script file: one action a line, blank lines and # comments skipped. Throws Usage_Error.
+// A script file: one action a line, blank lines and # comments skipped, a byte-order mark at its
+// start passed over. Throws Usage_Error.
 std::vector<Script_Action> read_script(const std::string& file);
 
 }  // namespace korva_plot

@@ -7,16 +7,9 @@
 #include <algorithm>
 #include <cstring>
 
-namespace korva_plot {
+#include "text.h"
 
-namespace {
-// "34,392".
-std::string with_thousands(std::int64_t number) {
-    std::string digits = std::to_string(number);
-    for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
-    return digits;
-}
-}  // namespace
+namespace korva_plot {
 
 void Stream_Watch::feed(const std::uint8_t* data, std::size_t count) {
     m_bytes += count;

@@ -81,4 +81,11 @@ bool parse_long(const std::string& text, long& value) {
     return true;
 }
 
+std::string with_thousands(std::int64_t number) {
+    std::string digits = std::to_string(number);
+    const std::size_t sign = number < 0 ? 1 : 0;
+    for (std::size_t at = digits.size(); at > sign + 3; at -= 3) digits.insert(at - 3, ",");
+    return digits;
+}
+
 }  // namespace korva_plot

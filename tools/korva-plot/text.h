@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace korva_plot {
@@ -20,5 +21,8 @@ inline std::string narrow(const wchar_t* text) { return narrow(std::wstring(text
 // A whole number: optional sign, then decimal digits or 0x and hex digits. False when it is not
 // one or does not fit a long.
 bool parse_long(const std::string& text, long& value);
+
+// A count as every message of korva-plot writes it: "34,392".
+std::string with_thousands(std::int64_t number);
 
 }  // namespace korva_plot

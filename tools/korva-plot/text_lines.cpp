@@ -34,6 +34,21 @@ std::string escaped(const std::string& text, std::size_t at, std::size_t count) 
     return out;
 }
 
+// The characters of `text` that lie whole within its first `limit` bytes, as shown() writes them.
+std::string shown_up_to(const std::string& text, std::size_t limit) {
+    std::string out;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        char32_t c = 0;
+        const std::size_t length = utf8_character(text, at, c);
+        const std::size_t bytes = length == 0 ? 1 : length;
+        if (at + bytes > limit) break;
+        out += length != 0 && can_be_shown(c) ? text.substr(at, length) : escaped(text, at, bytes);
+        at += bytes;
+    }
+    return out;
+}
+
 }  // namespace
 
 Line_Reader::Result Line_Reader::next(std::string& line) {
@@ -55,7 +70,7 @@ Line_Reader::Result Line_Reader::next(std::string& line) {
     return Result::line;
 }
 
-std::string too_long_text() { return "the line is longer than " + std::to_string(max_line_bytes) + " bytes"; }
+std::string too_long_text() { return "the line is longer than " + with_thousands(max_line_bytes) + " bytes"; }
 
 std::string control_byte_fault(const std::string& line) {
     for (std::size_t i = 0; i < line.size(); ++i) {
@@ -77,21 +92,18 @@ std::string why_not_text_file(const std::string& path, const std::string& kind, 
     return std::string();
 }
 
+void drop_byte_order_mark(std::string& first_line) {
+    static const std::string mark = "\xEF\xBB\xBF";
+    if (first_line.compare(0, mark.size(), mark) == 0) first_line.erase(0, mark.size());
+}
+
+std::string shown(const std::string& text) { return shown_up_to(text, text.size()); }
+
 std::string clipped(const std::string& value) {
     const bool cut = value.size() > clip_bytes;
-    std::string shown;
-    std::size_t at = 0;
-    while (at < value.size()) {
-        char32_t c = 0;
-        const std::size_t length = utf8_character(value, at, c);
-        const std::size_t bytes = length == 0 ? 1 : length;
-        // Whole characters only.
-        if (cut && at + bytes > clip_bytes) break;
-        shown += length != 0 && can_be_shown(c) ? value.substr(at, length) : escaped(value, at, bytes);
-        at += bytes;
-    }
-    if (cut) shown += "... (" + std::to_string(value.size()) + " bytes)";
-    return shown;
+    std::string text = shown_up_to(value, cut ? clip_bytes : value.size());
+    if (cut) text += "... (" + with_thousands(value.size()) + " bytes)";
+    return text;
 }
 
 }  // namespace korva_plot

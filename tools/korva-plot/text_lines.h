@@ -39,9 +39,17 @@ std::string control_byte_fault(const std::string& line);
 // caller's to ask.
 std::string why_not_text_file(const std::string& path, const std::string& kind, bool regular_only);
 
-// A value as messages echo it: whole when short, else its first bytes (whole UTF-8 characters)
-// and "... (N bytes)". Bytes that a terminal would not show as they are (not UTF-8, control
-// characters, marks that show nothing such as the byte-order mark) are written "\xNN".
+// Passes over a UTF-8 byte-order mark at the start of a file's first line: editors put one
+// there, and it is no part of what the line says.
+void drop_byte_order_mark(std::string& first_line);
+
+// A text as messages and echoes show it: bytes that a terminal would not show as they are (not
+// UTF-8, control characters, marks that show nothing or turn the text around such as the
+// byte-order mark) are written "\xNN", the rest as it is.
+std::string shown(const std::string& text);
+
+// A value as messages echo it: shown(), whole when short, else its first bytes (whole UTF-8
+// characters) and "... (N bytes)".
 std::string clipped(const std::string& value);
 
 }  // namespace korva_plot
