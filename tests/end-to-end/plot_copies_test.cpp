@@ -30,6 +30,7 @@
 #include "job_module_probe.h"
 #include "plot.h"
 #include "plot_fault_fixture.h"
+#include "text.h"
 
 namespace fs = std::filesystem;
 using namespace korva_plot;
@@ -293,12 +294,8 @@ void PrintTo(const Cut_Copy_Case& c, std::ostream* out) { *out << c.name; }
 
 class PlotCopiesCut : public PlotCopies, public testing::WithParamInterface<Cut_Copy_Case> {};
 
-// "1,134".
-std::string with_thousands(std::size_t number) {
-    std::string digits = std::to_string(number);
-    for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
-    return digits;
-}
+// "1,134", as korva-plot says numbers.
+std::string with_thousands(std::size_t number) { return korva_plot::with_thousands(std::int64_t(number)); }
 
 TEST_P(PlotCopiesCut, PortCountsTheCutCopyWithItsRowsAndTheDisplayStaysOnIt) {
     ASSERT_TRUE(probe.loaded());
@@ -472,7 +469,7 @@ TEST_P(PlotFirstCopyCut, SigintHalfwayIsNoWholeCopyAndTheDisplayStaysOnCopy1) {
     const std::uint32_t rows = jobs[0].picture.height;
     EXPECT_GT(rows, height / 4);
     EXPECT_LT(rows, height);
-    EXPECT_EQ(said, "the plot was cancelled; " + port + " got " + std::to_string(received.size()) +
+    EXPECT_EQ(said, "the plot was cancelled; " + port + " got " + with_thousands(received.size()) +
                         " bytes: 0 whole copies and a cut one (" + with_thousands(rows) + " of " +
                         with_thousands(height) + " rows)");
     const std::string caption = copies > 1 ? "korva-plot: Print Spool Status (" + std::to_string(copies) +

@@ -10,6 +10,7 @@
 
 #include <command_stream.h>
 
+#include <cctype>
 #include <chrono>
 #include <csignal>
 #include <cstring>
@@ -20,6 +21,7 @@
 #include "command_line.h"
 #include "plot_fault_fixture.h"
 #include "stream_watch.h"
+#include "text.h"
 
 using namespace korva_plot;
 using namespace plot_faults;
@@ -134,7 +136,7 @@ protected:
 // The end of the message of a plot whose port took `bytes` bytes before its reader went away.
 std::string port_went_away(const std::string& port, const std::string& copies_held_text, std::uint64_t bytes) {
     return "korva-plot: cannot write the plot file " + port + ": Broken pipe; the plot is incomplete; " + port +
-           " got " + std::to_string(bytes) + " bytes: " + copies_held_text + "\n";
+           " got " + korva_plot::with_thousands(std::int64_t(bytes)) + " bytes: " + copies_held_text + "\n";
 }
 
 // The report of a first copy cut short: the rows that went out depend on where the reader went.
@@ -149,7 +151,12 @@ void expect_first_copy_cut(const std::string& err, std::string expected_start) {
 // The bytes the port got, as the message says them.
 std::uint64_t bytes_said(const std::string& err) {
     const std::size_t got = err.rfind(" got ");
-    return got == std::string::npos ? 0 : std::stoull(err.substr(got + 5));
+    if (got == std::string::npos) return 0;
+    std::string digits;
+    for (std::size_t at = got + 5; at < err.size() && (std::isdigit(static_cast<unsigned char>(err[at])) || err[at] == ',');
+         ++at)
+        if (err[at] != ',') digits += err[at];
+    return digits.empty() ? 0 : std::stoull(digits);
 }
 
 TEST_F(PlotToPort, WhoseReaderGoesAwayIsAFailedWriteOfOneCopy) {
@@ -177,7 +184,7 @@ TEST_F(PlotToPort, WhoseReaderGoesAwayDuringTheSecondOfThreeCopiesCountsTheWhole
     EXPECT_GE(sent, limit);
     EXPECT_LE(sent, limit + 4096 + 4096);
     EXPECT_NE(run.err.find("Broken pipe"), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find(fifo + " got " + std::to_string(sent) + " bytes: 1 whole copy and a cut one"),
+    EXPECT_NE(run.err.find(fifo + " got " + korva_plot::with_thousands(std::int64_t(sent)) + " bytes: 1 whole copy and a cut one"),
               std::string::npos)
         << run.err;
 }
