@@ -515,6 +515,21 @@ INSTANTIATE_TEST_SUITE_P(
                      [](Copies& t) {
                          t.act_at_query(5, [&t] { t.replace_spool(std::string(1 << 20, 'x')); });
                      }},
+        // The very file, rewritten in place with other bytes of another length while the job's
+        // last row is sent: its identity is kept, so only its length tells that it no longer holds
+        // the stream (the copies would otherwise go out with those bytes).
+        Failure_Case{"SameFileRewrittenInPlaceWithAnotherLength", device_state::Spool_Failure::read,
+                     [](Copies& t) {
+                         t.act_at_query(5, [&t] {
+                             struct stat before {}, after {};
+                             ASSERT_EQ(stat(t.spool_path().c_str(), &before), 0);
+                             std::ofstream(t.spool_path(), std::ios::binary | std::ios::trunc)
+                                 << std::string(1 << 16, 'x');
+                             ASSERT_EQ(stat(t.spool_path().c_str(), &after), 0);
+                             EXPECT_EQ(after.st_ino, before.st_ino);
+                             EXPECT_EQ(after.st_dev, before.st_dev);
+                         });
+                     }},
         // The file is cut short when the second copy's first chunk is due.
         Failure_Case{"Read", device_state::Spool_Failure::read,
                      [](Copies& t) {

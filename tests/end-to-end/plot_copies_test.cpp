@@ -1,7 +1,7 @@
 // korva-plot's copies through the built plug-in, in-process: a plot to the printer sends every
 // copy from one run of the print-job module, a plot to a file makes one, and the terminal display
 // follows the driver's progress window to its end; another plot to the same folder meanwhile, in a
-// process of its own, sends none of its bytes as this plot's.
+// process of its own, sends its own copies and none of its bytes as this plot's.
 #include <gtest/gtest.h>
 
 #include <command_stream.h>
@@ -258,9 +258,10 @@ TEST_F(PlotCopies, CopiesFileLostMidwaySaysWhatThePortGot) {
         // The copies file is taken away once made: the driver cannot open it again for the copies.
         bool taken = false;
         options.user_cancels = [&] {
-            if (!taken && fs::exists(spool)) {
-                fs::remove(spool);
-                fs::create_directory(spool);
+            const std::string spooled = plot_faults::spooled_copies_in(folder.dir());
+            if (!taken && !spooled.empty() && fs::exists(spooled)) {
+                fs::remove(spooled);
+                fs::create_directory(spooled);
                 taken = true;
             }
             return false;
@@ -278,6 +279,9 @@ TEST_F(PlotCopies, CopiesFileLostMidwaySaysWhatThePortGot) {
         if (!device) {
             EXPECT_EQ(read_text_of(output), "an earlier plot");
         }
+        EXPECT_TRUE(taken);
+        // The folder in the spool's place was no copies file to put in place.
+        EXPECT_EQ(plot_faults::plot_folders_in(folder.dir()), std::vector<std::string>());
         fs::remove_all(spool);
     }
 }
@@ -327,7 +331,7 @@ TEST_P(PlotCopiesCut, PortCountsTheCutCopyWithItsRowsAndTheDisplayStaysOnIt) {
             if (GetParam().cancel)
                 cancelled = true;
             else
-                fs::resize_file(spool, first_copy.size() * 3 / 4);
+                fs::resize_file(plot_faults::spooled_copies_in(folder.dir()), first_copy.size() * 3 / 4);
         }
         return cancelled;
     };
@@ -483,38 +487,6 @@ TEST_P(PlotFirstCopyCut, SigintHalfwayIsNoWholeCopyAndTheDisplayStaysOnCopy1) {
 INSTANTIATE_TEST_SUITE_P(Copies, PlotFirstCopyCut, testing::Values(1, 3),
                          [](const testing::TestParamInfo<int>& info) { return "Copies" + std::to_string(info.param); });
 
-// korva-plot refuses a FIFO or a device named korva.cpy before it draws; one that appears after
-// that check is refused by the driver: the plot sends one copy and fails at once, and the FIFO
-// gets nothing of the stream.
-TEST_F(PlotCopies, FifoOrDeviceThatAppearsAfterTheCheckIsRefusedWithoutWaiting) {
-    for (const bool fifo : {true, false}) {
-        Plot_Options options = small_plot(3);
-        options.plot_file = folder.dir() + "/";
-        int reader = -1;
-        options.user_cancels = [&] {
-            if (!fs::exists(fs::symlink_status(spool))) {
-                if (fifo) {
-                    EXPECT_EQ(mkfifo(spool.c_str(), 0600), 0);
-                    reader = open(spool.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-                } else {
-                    fs::create_symlink("/dev/full", spool);
-                }
-            }
-            return false;
-        };
-        const Plot_Error error = plot_faults::failed_plot(options);
-        ASSERT_EQ(error.kind(), Plot_Error::Kind::host) << error.what();
-        EXPECT_EQ(error.host().text2, "The copies file korva.cpy could not be created: 1 of 3 copies sent");
-        if (fifo) {
-            ASSERT_GE(reader, 0);
-            char buffer[64];
-            EXPECT_EQ(read(reader, buffer, sizeof buffer), 0) << "the FIFO got bytes";
-            close(reader);
-        }
-        fs::remove(spool);
-    }
-}
-
 // ---------------------------------------------------------------------------------------------
 // Another plot to the same folder meanwhile, in a process of its own
 // ---------------------------------------------------------------------------------------------
@@ -574,15 +546,15 @@ void PrintTo(const Meanwhile_Case& c, std::ostream* out) { *out << c.name; }
 
 class PlotCopiesMeanwhile : public PlotCopies, public testing::WithParamInterface<Meanwhile_Case> {};
 
-TEST_P(PlotCopiesMeanwhile, OtherPlotCannotTakeTheCopiesFileAndEachPrinterGetsOnlyItsOwnJobs) {
+TEST_P(PlotCopiesMeanwhile, EachPlotSendsItsOwnCopiesAndNoneOfTheOthers) {
     ASSERT_TRUE(probe.loaded());
     Plot_Options options = small_plot(3);
     options.plot_file = folder.dir() + "/";
-    // A plot alone first: the cancel queries of its drawing, of its rows (the copies file exists
-    // from the first row on) and of its copies.
+    // A plot alone first: the cancel queries of its drawing, of its rows (the copies file exists in
+    // the plot's folder from the first row on) and of its copies.
     int queries = 0, first_row = -1;
     options.user_cancels = [&] {
-        if (first_row < 0 && fs::exists(spool)) first_row = queries;
+        if (first_row < 0 && !plot_faults::spooled_copies_in(folder.dir()).empty()) first_row = queries;
         ++queries;
         return false;
     };
@@ -607,14 +579,15 @@ TEST_P(PlotCopiesMeanwhile, OtherPlotCannotTakeTheCopiesFileAndEachPrinterGetsOn
     };
     const Plot_Result result = plot(options);
 
-    // The other plot found the copies file in use: its printer got one whole copy of its own,
-    // and the plot failed saying so.
+    // The other plot spooled its copies in a folder of its own: its printer got its two copies.
     ASSERT_EQ(other_status, 0) << read_text(folder.path("other.log"));
-    EXPECT_EQ(read_text(folder.path("other.txt")), "The copies file korva.cpy could not be created: 1 of 2 copies sent");
+    EXPECT_EQ(read_text(folder.path("other.txt")), "plotted");
     const auto other_jobs =
         korva_stream::decode_stream_jobs(reinterpret_cast<const std::uint8_t*>(other_port.data()), other_port.size());
-    ASSERT_EQ(other_jobs.size(), 1u);
-    // This plot: three copies of its own, byte for byte the first one, which the copies file holds.
+    ASSERT_EQ(other_jobs.size(), 2u);
+    EXPECT_EQ(other_jobs[1].picture.rgb, other_jobs[0].picture.rgb);
+    // This plot: three copies of its own, byte for byte the first one, which the copies file holds
+    // (this plot ended last, so its file is the one in place).
     EXPECT_EQ(result.copies, 3);
     const std::vector<std::uint8_t> bytes = file_bytes(output);
     const auto jobs = korva_stream::decode_stream_jobs(bytes.data(), bytes.size());

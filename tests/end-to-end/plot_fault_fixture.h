@@ -85,6 +85,24 @@ inline void PrintTo(const File_State& s, std::ostream* os) {
         << " bytes, " << s.entries.size() << " entries";
 }
 
+// The folders of plots' own in `folder` where their copies files are spooled (".korva-plot.*").
+inline std::vector<std::string> plot_folders_in(const std::string& folder) {
+    std::vector<std::string> found;
+    for (const std::string& name : entries_of(folder))
+        if (name.rfind(".korva-plot.", 0) == 0) found.push_back(folder + "/" + name);
+    return found;
+}
+
+// The copies file that the driver spools while a plot into `folder` runs; empty when no plot's
+// folder holds one (yet).
+inline std::string spooled_copies_in(const std::string& folder) {
+    for (const std::string& found : plot_folders_in(folder)) {
+        struct stat st {};
+        if (lstat((found + "/korva.cpy").c_str(), &st) == 0) return found + "/korva.cpy";
+    }
+    return std::string();
+}
+
 // How a child process ended: what its body said, or the signal that ended it.
 struct Child_End {
     bool exited = false;

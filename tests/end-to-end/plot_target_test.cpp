@@ -7,10 +7,7 @@
 #include <devmodel9.h>
 
 #include <fcntl.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -288,25 +285,6 @@ TEST_F(Fault_Plot, MissingOutputFolderIsRefusedBeforeDrawingNamingTheFileAndTheR
     EXPECT_FALSE(fs::exists(folder.path("missing")));
 }
 
-// Copies to the printer with their file in the test's folder, where something else stands: the
-// message that names it.
-std::string copies_file_is(Plot_Options& options, test_support::Driver_Install& folder, const std::string& what) {
-    options.plot_file = folder.dir() + "/";
-    options.copies = 2;
-    return "cannot write the copies file " + folder.path("korva.cpy") + ": " + what;
-}
-
-void make_socket(const std::string& path) {
-    const int s = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    ASSERT_GE(s, 0) << std::strerror(errno);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    ASSERT_LT(path.size(), sizeof address.sun_path);
-    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-    EXPECT_EQ(bind(s, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0) << std::strerror(errno);
-    close(s);
-}
-
 // The other files that a plot writes are checked before it draws, as its target is.
 struct Early_Refusal {
     const char* name;
@@ -314,7 +292,6 @@ struct Early_Refusal {
     std::function<std::string(Plot_Options&, test_support::Driver_Install&)> set;
     Plot_Error::Kind kind;
     bool root_writes = false;  // root may write it all the same
-    bool root_makes = false;   // only root can make it
 };
 
 void PrintTo(const Early_Refusal& c, std::ostream* os) { *os << c.name; }
@@ -323,7 +300,6 @@ class PlotFileNotWritable : public Fault_Plot, public testing::WithParamInterfac
 
 TEST_P(PlotFileNotWritable, IsRefusedBeforeDrawingNamingTheFileAndTheReason) {
     if (GetParam().root_writes && getuid() == 0) GTEST_SKIP() << "root writes it";
-    if (GetParam().root_makes && getuid() != 0) GTEST_SKIP() << "only root makes it";
     Plot_Options options = tiny_plot();
     const std::string message = GetParam().set(options, folder);
     const std::vector<std::string> before = entries_of(folder.dir());
@@ -392,52 +368,18 @@ INSTANTIATE_TEST_SUITE_P(
                           o.copies = 2;
                           return "cannot write the copies file " + f.path("korva.cpy") + ": Permission denied";
                       },
-                      Plot_Error::Kind::output, true},
-        // The driver would overwrite the file linked to, create the one a dangling link names, or
-        // wait on a FIFO for ever.
-        Early_Refusal{"CopiesFileIsALink",
-                      [](Plot_Options& o, test_support::Driver_Install& f) {
-                          f.write_file("work.txt", "the user's work");
-                          fs::create_symlink("work.txt", f.path("korva.cpy"));
-                          return copies_file_is(o, f, "Is a symbolic link");
-                      },
-                      Plot_Error::Kind::output},
-        Early_Refusal{"CopiesFileIsADanglingLink",
-                      [](Plot_Options& o, test_support::Driver_Install& f) {
-                          fs::create_symlink("missing.txt", f.path("korva.cpy"));
-                          return copies_file_is(o, f, "Is a symbolic link");
-                      },
-                      Plot_Error::Kind::output},
-        Early_Refusal{"CopiesFileIsAFifo",
-                      [](Plot_Options& o, test_support::Driver_Install& f) {
-                          EXPECT_EQ(mkfifo(f.path("korva.cpy").c_str(), 0600), 0);
-                          return copies_file_is(o, f, "Is a FIFO");
-                      },
-                      Plot_Error::Kind::output},
-        Early_Refusal{"CopiesFileIsADevice",
-                      [](Plot_Options& o, test_support::Driver_Install& f) {
-                          EXPECT_EQ(mknod(f.path("korva.cpy").c_str(), S_IFCHR | 0666, makedev(1, 3)), 0)
-                              << std::strerror(errno);
-                          return copies_file_is(o, f, "Is a device");
-                      },
-                      Plot_Error::Kind::output, false, true},
-        Early_Refusal{"CopiesFileIsASocket",
-                      [](Plot_Options& o, test_support::Driver_Install& f) {
-                          make_socket(f.path("korva.cpy"));
-                          return copies_file_is(o, f, "Is a socket");
-                      },
-                      Plot_Error::Kind::output}),
+                      Plot_Error::Kind::output, true}),
     [](const testing::TestParamInfo<Early_Refusal>& info) { return std::string(info.param.name); });
 
-TEST_F(Fault_Plot, CommandLineRefusesAFifoAsCopiesFileAsItRefusesOtherFiles) {
-    ASSERT_EQ(mkfifo(folder.path("korva.cpy").c_str(), 0600), 0);
+TEST_F(Fault_Plot, CommandLineRefusesAFolderAsCopiesFileAsItRefusesOtherFiles) {
+    folder.make_dir("korva.cpy");
     std::ostringstream out, err;
     const int status = run_command_line({"--driver", test_support::built_drivers_dir() + "/korva_TR4410_en_32_9.mqx",
                                          "--paper", "A4_Sheet", "--output", output, "--plot-file", folder.dir() + "/",
                                          "--copies", "2", write_drawing(tiny_drawing)},
                                         out, err);
     EXPECT_EQ(status, exit_failed);
-    EXPECT_EQ(err.str(), "korva-plot: cannot write the copies file " + folder.path("korva.cpy") + ": Is a FIFO\n");
+    EXPECT_EQ(err.str(), "korva-plot: cannot write the copies file " + folder.path("korva.cpy") + ": Is a directory\n");
     EXPECT_FALSE(fs::exists(output));
 }
 

@@ -74,7 +74,6 @@ TEST_P(VariantNote, OnlyForAVariant1SizeWithDeviceId0AndAnUnidentifiedCause) {
     Plot_Options options = tiny_plot();
     options.paper = c.paper;
     options.items = c.items;
-    const std::string spool = folder.path("korva.cpy");
     bool taken = false;
     switch (c.failure) {
     case Failure::page_too_wide:
@@ -87,9 +86,10 @@ TEST_P(VariantNote, OnlyForAVariant1SizeWithDeviceId0AndAnUnidentifiedCause) {
         options.plot_file = folder.dir() + "/";
         options.copies = 3;
         options.user_cancels = [&] {
-            if (!taken && fs::exists(spool)) {
-                fs::remove(spool);
-                fs::create_directory(spool);
+            const std::string spooled = plot_faults::spooled_copies_in(folder.dir());
+            if (!taken && !spooled.empty() && fs::exists(spooled)) {
+                fs::remove(spooled);
+                fs::create_directory(spooled);
                 taken = true;
             }
             return false;

@@ -44,17 +44,6 @@ std::string why_unwritable(const std::string& path, Write_Way way) {
     return std::string();
 }
 
-std::string not_a_file(const std::string& path) {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return std::string();
-    if (S_ISLNK(st.st_mode)) return "Is a symbolic link";
-    if (S_ISDIR(st.st_mode)) return std::strerror(EISDIR);
-    if (S_ISFIFO(st.st_mode)) return "Is a FIFO";
-    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "Is a device";
-    if (S_ISSOCK(st.st_mode)) return "Is a socket";
-    return "Is not a file";
-}
-
 std::string folder_of(const std::string& path) {
     const std::string folder = std::filesystem::path(path).parent_path().string();
     return folder.empty() ? "." : folder;

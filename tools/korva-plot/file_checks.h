@@ -21,11 +21,6 @@ enum class Write_Way { beside, in_place };
 // itself, or "cannot create a file in FOLDER: <reason>" for its folder.
 std::string why_unwritable(const std::string& path, Write_Way way);
 
-// What stands at `path` when it is something other than a file, itself not followed if it is a
-// symbolic link: "Is a symbolic link", "Is a directory", "Is a FIFO", "Is a device" or "Is a
-// socket". Empty for a file, for nothing there, and when the system cannot tell.
-std::string not_a_file(const std::string& path);
-
 // The folder a file is created in, as messages name it ("." when the path names none).
 std::string folder_of(const std::string& path);
 

@@ -93,17 +93,23 @@ void Output_Target::abandon() noexcept {
 void check_distinct_files(const std::vector<Named_File>& files) {
     // Existing files are the same when they are one file; new ones when their paths, resolved as
     // far as they exist, are equal.
-    auto same = [](const std::string& a, const std::string& b) {
+    // One replaced by name is its folder's resolved path and its own name.
+    auto resolved = [](const Named_File& file, std::error_code& error) {
+        const fs::path path = fs::absolute(file.path, error);
+        if (!file.by_name || error) return fs::weakly_canonical(path, error);
+        return fs::weakly_canonical(path.parent_path(), error) / path.filename();
+    };
+    auto same = [&](const Named_File& a, const Named_File& b) {
         std::error_code error;
-        if (fs::equivalent(a, b, error) && !error) return true;
-        const fs::path first = fs::weakly_canonical(fs::absolute(a, error), error);
+        if (!a.by_name && !b.by_name && fs::equivalent(a.path, b.path, error) && !error) return true;
+        const fs::path first = resolved(a, error);
         if (error) return false;
-        const fs::path second = fs::weakly_canonical(fs::absolute(b, error), error);
+        const fs::path second = resolved(b, error);
         return !error && first == second;
     };
     for (std::size_t i = 0; i < files.size(); ++i)
         for (std::size_t k = i + 1; k < files.size(); ++k)
-            if (!files[i].path.empty() && !files[k].path.empty() && same(files[i].path, files[k].path))
+            if (!files[i].path.empty() && !files[k].path.empty() && same(files[i], files[k]))
                 throw Usage_Error(files[i].role + " and " + files[k].role + " name the same file: " +
                                   (files[i].path == files[k].path ? files[i].path
                                                                   : files[i].path + " and " + files[k].path));

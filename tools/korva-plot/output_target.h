@@ -51,6 +51,9 @@ std::string cannot_write(const std::string& file, int error);
 struct Named_File {
     std::string role;  // "--output", "--preview", "the drawing"
     std::string path;  // empty: not given
+    // Replaced by name at the end (a rename), so a link there is not followed: the name counts,
+    // not the file it names.
+    bool by_name = false;
 };
 
 // Refuses (Usage_Error) two given paths that name the same file, also through links or other

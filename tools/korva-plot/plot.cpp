@@ -11,6 +11,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <optional>
 
@@ -21,6 +22,7 @@
 #include "preview.h"
 #include "page_rows.h"
 #include "plot_configuration.h"
+#include "plot_spool.h"
 #include "progress.h"
 #include "renderer.h"
 #include "stream_watch.h"
@@ -112,14 +114,20 @@ void check_other_files(const Plot_Options& options) {
         if (!why.empty())
             throw Plot_Error(Plot_Error::Kind::preview, "cannot write the preview " + options.preview + ": " + why);
     }
-    // The driver creates it anew, or truncates it, in place, and reads it back: only a file of its
-    // own will do. Through a link it would overwrite the file linked to, and a FIFO or a device
-    // would take the stream at its own pace.
+    // The driver spools it in the plot's own folder; a rename puts it in place at the end.
     const std::string copies = copies_file(options);
     if (copies.empty()) return;
-    std::string why = not_a_file(copies);
-    if (why.empty()) why = why_unwritable(copies, Write_Way::in_place);
+    const std::string why = why_copies_file_unplaceable(copies);
     if (!why.empty()) throw Plot_Error(Plot_Error::Kind::output, "cannot write the copies file " + copies + ": " + why);
+}
+
+// The copies file put in place, or why not, said as a warning: the plot's result stands.
+void hand_over_copies(std::optional<Plot_Spool>& spool, Plot_Progress& progress) {
+    if (!spool) return;
+    const std::string failure = spool->hand_over();
+    if (failure.empty()) return;
+    progress.finish();
+    std::cerr << "korva-plot: warning: " << failure << '\n';
 }
 
 // A plot to a file: the plot settings name it. A plot to the printer: they name a folder or
@@ -541,7 +549,7 @@ Plot_Result plot(const Plot_Options& given) {
     check_distinct_files({{"--output", options.output},
                           {"--preview", options.preview},
                           {"the drawing", options.drawing},
-                          {"the copies file", copies_file(options)}});
+                          {"the copies file", copies_file(options), true}});
     const Drawing drawing = read_drawing(options.drawing);
     if (!draws_something(drawing))
         throw Plot_Error(Plot_Error::Kind::drawing,
@@ -555,6 +563,13 @@ Plot_Result plot(const Plot_Options& given) {
     // A port or pipe whose reader has gone is a failed write, not the end of korva-plot.
     const Broken_Pipe_Fails broken_pipe_fails;
     Output_Target target(options.output);
+    // The plot settings name the copies file's own folder, where no one else reaches it.
+    std::optional<Plot_Spool> spool;
+    Plot_Options settings = options;
+    if (!copies_file(options).empty()) {
+        spool.emplace(copies_file(options));
+        settings.plot_file = spool->settings_folder();
+    }
     Plot_Progress progress(options.progress_display);
     progress.set_user_cancels(options.user_cancels);
     Plot_Result result;
@@ -566,12 +581,14 @@ Plot_Result plot(const Plot_Options& given) {
     try {
         {
             Watching watching(watch, copy ? &*copy : nullptr);
-            run_plot(options, drawing, progress, result, report);
+            run_plot(settings, drawing, progress, result, report);
         }
+        hand_over_copies(spool, progress);
         check_job(target, drawing, progress, watch, report);
         target.commit();
     } catch (const Plot_Error& error) {
         progress.finish();
+        hand_over_copies(spool, progress);
         target.abandon();
         // The driver's texts count the copies it sent; whether they reached the target is ours to say.
         if (error.kind() != Plot_Error::Kind::host || watch.bytes() == 0) throw;
@@ -580,6 +597,7 @@ Plot_Result plot(const Plot_Options& given) {
         throw Plot_Error(host);
     } catch (...) {
         progress.finish();
+        hand_over_copies(spool, progress);
         target.abandon();
         throw;
     }

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <stdexcept>
+#include <system_error>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -51,21 +52,59 @@ bool named_as_new_file(const std::string& name, const std::string& prefix) {
     return dash != std::string::npos && digits(middle.substr(0, dash)) && digits(middle.substr(dash + 1));
 }
 
-}  // namespace
-
-void remove_stale_beside(const std::string& target) {
-    const std::string folder = folder_of(target);
-    const std::string prefix = new_file_prefix(target);
-    // The library's listing: readdir of a 32-bit build gives up on the large entry offsets of
-    // many file systems.
-    std::vector<std::string> candidates;
+// The names in the folder (empty: the current one) that `wanted` takes, with the folder before
+// them. The library's listing: readdir of a 32-bit build gives up on the large entry offsets of
+// many file systems.
+template <class Wanted>
+std::vector<std::string> entries_of(const std::string& folder, Wanted wanted) {
+    std::vector<std::string> found;
     std::error_code error;
     for (std::filesystem::directory_iterator entry(folder.empty() ? "." : folder, error), end; !error && entry != end;
          entry.increment(error)) {
         const std::string name = entry->path().filename().string();
-        if (named_as_new_file(name, prefix)) candidates.push_back(folder + name);
+        if (wanted(name)) found.push_back(folder + name);
     }
-    for (const std::string& path : candidates) win32_platform::remove_if_abandoned(path);
+    return found;
+}
+
+constexpr char folder_mark[] = ".in-use";
+
+// Whether the name is one of a held folder: the prefix and mkdtemp's six characters.
+bool named_as_held_folder(const std::string& name, const std::string& prefix) {
+    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    return name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0 &&
+           name.find_first_not_of(letters, prefix.size()) == std::string::npos;
+}
+
+}  // namespace
+
+void remove_stale_beside(const std::string& target) {
+    const std::string prefix = new_file_prefix(target);
+    for (const std::string& path :
+         entries_of(folder_of(target), [&](const std::string& name) { return named_as_new_file(name, prefix); }))
+        win32_platform::remove_if_abandoned(path);
+}
+
+void remove_stale_folders(const std::string& parent, const std::string& prefix) {
+    for (const std::string& path :
+         entries_of(parent, [&](const std::string& name) { return named_as_held_folder(name, prefix); }))
+        win32_platform::remove_folder_if_abandoned(path, folder_mark);
+}
+
+Held_Folder::Held_Folder(const std::string& parent, const std::string& prefix) {
+    remove_stale_folders(parent, prefix);
+    std::string made;
+    m_mark = win32_platform::create_folder_in_use(parent + prefix + "XXXXXX", folder_mark, made);
+    if (m_mark < 0) throw std::system_error(errno, std::generic_category(), "cannot create a folder in " + parent);
+    m_path = made + "/";
+}
+
+bool Held_Folder::remove() noexcept {
+    if (m_path.empty()) return true;
+    const bool removed = win32_platform::remove_held_folder(m_path.substr(0, m_path.size() - 1), folder_mark, m_mark);
+    m_mark = -1;
+    m_path.clear();
+    return removed;
 }
 
 std::string followed_links(const std::string& path) {

@@ -21,6 +21,34 @@ int create_beside(const std::string& target, unsigned mode, std::string& path);
 // only regular files of this user. Other files are never touched.
 void remove_stale_beside(const std::string& target);
 
+// A folder of one writer's own in `parent` (a folder ending in '/', or empty for the current
+// one): made new under `prefix` and six random characters, open to this user only, and marked in
+// use as create_beside's new files are (by its file ".in-use"), so that no one else can share,
+// lock, link, replace or write what the writer makes in it. Folders of that prefix in `parent`
+// that no writer marks any more (one killed) are removed first, with what is in them.
+class Held_Folder {
+public:
+    // std::system_error with the system's reason when the folder cannot be made.
+    Held_Folder(const std::string& parent, const std::string& prefix);
+    ~Held_Folder() { remove(); }
+    Held_Folder(const Held_Folder&) = delete;
+    Held_Folder& operator=(const Held_Folder&) = delete;
+
+    // The folder, ending in '/'; empty once removed.
+    const std::string& path() const noexcept { return m_path; }
+    // Removes what is in it (links themselves, not what they name) and then it; true when it is
+    // gone. Its mark goes last.
+    bool remove() noexcept;
+
+private:
+    std::string m_path;
+    int m_mark = -1;
+};
+
+// Removes the folders of Held_Folder of that prefix in `parent` that no writer marks in use: only
+// folders of this user, never through a link, and only what is in them.
+void remove_stale_folders(const std::string& parent, const std::string& prefix);
+
 // Keeps a new file of create_beside marked after the descriptor written through is closed (a
 // writer closes it before the rename, to see what the close reports): a duplicate of that
 // descriptor, closed by release() or the destructor, after the rename or the removal. Without a
