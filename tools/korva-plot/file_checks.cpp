@@ -44,6 +44,16 @@ std::string why_unwritable(const std::string& path, Write_Way way) {
     return std::string();
 }
 
+std::string why_not_in_sticky_folder(const std::string& path) {
+    struct stat file {}, folder {};
+    if (::lstat(path.c_str(), &file) != 0 || file.st_uid == ::geteuid()) return std::string();
+    const std::string where = folder_of(path);
+    if (::stat(where.c_str(), &folder) != 0 || !(folder.st_mode & S_ISVTX) || !(folder.st_mode & S_IWOTH))
+        return std::string();
+    return "it is another user's file (uid " + std::to_string(file.st_uid) + ") in the world-writable sticky folder " +
+           where + ", where it is not replaced";
+}
+
 std::string not_a_file(const std::string& path) {
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return std::string();
