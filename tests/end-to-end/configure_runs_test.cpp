@@ -23,6 +23,7 @@
 #include "configure_fixture.h"
 #include "driver_claim.h"
 #include "paused_child.h"
+#include "scripted_user.h"
 
 namespace fs = std::filesystem;
 using namespace korva_plot;
@@ -249,7 +250,24 @@ TEST_F(ConfigureInstalled, AnotherUsersFileInAStickyFolderIsRefusedBeforeTheDial
     EXPECT_EQ(entries_of(shared), std::vector<std::string>{"plot.cfg"});
 }
 
-// ---- SIGINT and SIGTERM while a run waits ----
+// ---- SIGINT and SIGTERM ----
+
+// A signal while the dialog is open (here while its Import's file dialog is): the user stops
+// there, the dialog is left with Escape, and nothing is saved.
+TEST_F(ConfigureInstalled, SignalWhileTheDialogIsOpenStopsTheScript) {
+    folder.write_file("plot.cfg", saved_text);
+    scripted_user::queue_file_dialog([](const scripted_user::file_dialog_request&) {
+        raise(SIGTERM);
+        return scripted_user::file_dialog_answer{};
+    });
+    EXPECT_EQ(run_installed({"--do", "click 1033", "--do", "check 1001 on", "--do", "ok"}), 128 + SIGTERM)
+        << err.str();
+    EXPECT_EQ(err.str(), "korva-plot: SIGTERM came while the dialog was open (the dialog was left with Escape; "
+                         "nothing saved)\n");
+    EXPECT_EQ(out.str().find("> check 1001 on"), std::string::npos) << out.str();
+    EXPECT_EQ(read_file(config), saved_text);
+    EXPECT_EQ(entries_of(folder.dir()), std::vector<std::string>{"plot.cfg"});
+}
 
 struct Signal_Case {
     const char* name;
