@@ -473,10 +473,13 @@ TEST_F(ConfigureCommand, OkSavesThroughALinkAndLeavesTheUsersFilesBeside) {
 // round: every run that says saved has its change in the file afterwards, every other one was
 // refused, and at least one saved.
 TEST(ConfigureAtOnce, EveryRunThatSavedHasItsChangeInTheFileAndTheOthersWereRefused) {
-    // The driver in a folder of its own: the dialogs' definitions file is this test's alone.
-    Driver_Install driver, folder, logs;
-    driver.install_driver("korva_TR4410_en_32_9");
-    driver.copy(test_support::built_drivers_dir() + "/tintex.dll", "tintex.dll");
+    // Each run's driver in a folder of its own: runs on one driver go one at a time, while these
+    // are to meet at the configuration file.
+    Driver_Install drivers[3], folder, logs;
+    for (Driver_Install& driver : drivers) {
+        driver.install_driver("korva_TR4410_en_32_9");
+        driver.copy(test_support::built_drivers_dir() + "/tintex.dll", "tintex.dll");
+    }
     struct Change {
         const char* action;
         const char* item;
@@ -486,6 +489,7 @@ TEST(ConfigureAtOnce, EveryRunThatSavedHasItsChangeInTheFileAndTheOthersWereRefu
                               {"choose 1002 #3", "PaperKindMode", 3},
                               {"check 1038 on", "CartrigeOpt", 1}};
     constexpr std::size_t runs = sizeof changes / sizeof changes[0];
+    static_assert(runs == sizeof drivers / sizeof drivers[0], "a driver for each run");
     const std::string config = folder.path("plot.cfg");
     const std::string refused = config + ": not saved: the file changed after configure had read it";
     for (int round = 0; round < 8; ++round) {
@@ -497,7 +501,7 @@ TEST(ConfigureAtOnce, EveryRunThatSavedHasItsChangeInTheFileAndTheOthersWereRefu
             threads.emplace_back([&, i] {
                 test_support::Child_Run run;
                 run.program = built_file("host/korva-plot");
-                run.arguments = {"configure", "--driver", driver.path("korva_TR4410_en_32_9.mqx"), "--config", config,
+                run.arguments = {"configure", "--driver", drivers[i].path("korva_TR4410_en_32_9.mqx"), "--config", config,
                                  "--do",      changes[i].action, "--do", "ok"};
                 run.output = logs.path(std::to_string(i) + ".out");
                 run.errors = logs.path(std::to_string(i) + ".err");

@@ -12,6 +12,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "command_line.h"
@@ -31,14 +32,21 @@ inline std::vector<std::string> entries_of(const std::string& folder) {
     return names;
 }
 
+// The plug-in installed in a folder of the test's own with the colour picker beside it: its
+// advanced-definitions file is this test's alone, and a configure run claims that folder only, so
+// test programs that run at once do not wait for each other's runs.
 class ConfigureCommand : public testing::Test {
 protected:
+    void SetUp() override {
+        driver.install_driver("korva_TR4410_en_32_9");
+        driver.copy(test_support::built_drivers_dir() + "/tintex.dll", "tintex.dll");
+    }
     void TearDown() override { devmodel9_test::clear_switches(); }
 
     int run(std::vector<std::string> args) {
         out.str("");
         err.str("");
-        args.insert(args.begin(), {"configure", "--driver", built_plugin, "--config", config});
+        args.insert(args.begin(), {"configure", "--driver", driver.path("korva_TR4410_en_32_9.mqx"), "--config", config});
         return korva_plot::run_command_line(args, out, err);
     }
     std::size_t count(const std::string& text) const {
@@ -47,28 +55,17 @@ protected:
         return found;
     }
 
-    Driver_Install folder;
+    Driver_Install driver, folder;
     const std::string config = folder.path("plot.cfg");
     std::ostringstream out, err;
     const std::string saved_text = "# mine\npaper A4_Sheet\nmode grey\nitem Device_ID=1\n";
 };
 
 
-// The plug-in installed in a folder of its own with the colour picker beside it, so that its
-// advanced-definitions file is this test's alone.
+// The same, with what the tests of the definitions file look at.
 class ConfigureInstalled : public ConfigureCommand {
 protected:
-    void SetUp() override {
-        driver.install_driver("korva_TR4410_en_32_9");
-        driver.copy(test_support::built_drivers_dir() + "/tintex.dll", "tintex.dll");
-    }
-    int run_installed(std::vector<std::string> args) {
-        args.insert(args.begin(), {"--driver", driver.path("korva_TR4410_en_32_9.mqx")});
-        out.str("");
-        err.str("");
-        args.insert(args.begin(), {"configure", "--config", config});
-        return korva_plot::run_command_line(args, out, err);
-    }
+    int run_installed(std::vector<std::string> args) { return run(std::move(args)); }
     std::optional<long> saved_item(const std::string& name) {
         for (const korva_plot::Custom_Item& item : korva_plot::read_configuration(config).items)
             if (item.name == name) return item.value;
@@ -81,7 +78,6 @@ protected:
         return text.replace(open, text.find("</" + element + ">", open) - open, value);
     }
 
-    Driver_Install driver;
 };
 
 }  // namespace test_support

@@ -4,14 +4,20 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace test_support {
 
-int run_child(const Child_Run& run) {
+namespace {
+
+// The child's side: its files, folder and environment, then the program; `pipe_end` becomes its
+// descriptor 3 (none when negative).
+pid_t fork_program(const Child_Run& run, int pipe_end) {
     std::vector<std::string> direct{run.program}, emulated{"qemu-i386", run.program};
     direct.insert(direct.end(), run.arguments.begin(), run.arguments.end());
     emulated.insert(emulated.end(), run.arguments.begin(), run.arguments.end());
@@ -22,27 +28,37 @@ int run_child(const Child_Run& run) {
         return out;
     };
     std::vector<char*> direct_argv = pointers(direct), emulated_argv = pointers(emulated);
+    const pid_t child = fork();
+    if (child != 0) return child;
+    const int out = open(run.output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = run.errors.empty() ? out : open(run.errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (out < 0 || err < 0) _exit(126);
+    dup2(out, 1);
+    dup2(err, 2);
+    if (pipe_end >= 0) dup2(pipe_end, 3);
+    if (!run.folder.empty() && chdir(run.folder.c_str()) != 0) _exit(126);
+    for (const auto& variable : run.environment) setenv(variable.first.c_str(), variable.second.c_str(), 1);
+    // A test program run as a child runs what it is asked, whatever shard this process runs.
+    unsetenv("GTEST_TOTAL_SHARDS");
+    unsetenv("GTEST_SHARD_INDEX");
+    // The signals a test sends reach the program's own handlers, whatever this process ignores.
+    signal(SIGINT, SIG_DFL);
+    signal(SIGTERM, SIG_DFL);
+    execv(run.program.c_str(), direct_argv.data());
+    // A 32-bit build on a kernel that cannot run it: through the emulator that runs this one.
+    if (errno == ENOEXEC) execvp("qemu-i386", emulated_argv.data());
+    _exit(127);
+}
+
+int status_of(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
+
+}  // namespace
+
+int run_child(const Child_Run& run) {
     int pipe_ends[2] = {-1, -1};
     if (run.piped && pipe2(pipe_ends, O_CLOEXEC) != 0) return -1;
-    const pid_t child = fork();
+    const pid_t child = fork_program(run, pipe_ends[1]);
     if (child < 0) return -1;
-    if (child == 0) {
-        const int out = open(run.output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int err = run.errors.empty() ? out : open(run.errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (out < 0 || err < 0) _exit(126);
-        dup2(out, 1);
-        dup2(err, 2);
-        if (run.piped) dup2(pipe_ends[1], 3);
-        if (!run.folder.empty() && chdir(run.folder.c_str()) != 0) _exit(126);
-        for (const auto& variable : run.environment) setenv(variable.first.c_str(), variable.second.c_str(), 1);
-        // A test program run as a child runs what it is asked, whatever shard this process runs.
-        unsetenv("GTEST_TOTAL_SHARDS");
-        unsetenv("GTEST_SHARD_INDEX");
-        execv(run.program.c_str(), direct_argv.data());
-        // A 32-bit build on a kernel that cannot run it: through the emulator that runs this one.
-        if (errno == ENOEXEC) execvp("qemu-i386", emulated_argv.data());
-        _exit(127);
-    }
     if (run.piped) {
         // The pipe ends when the program's end of it goes.
         close(pipe_ends[1]);
@@ -57,7 +73,24 @@ int run_child(const Child_Run& run) {
     }
     int status = 0;
     if (waitpid(child, &status, 0) != child) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return status_of(status);
+}
+
+pid_t start_child(const Child_Run& run) { return fork_program(run, -1); }
+
+int wait_child(pid_t child, std::chrono::milliseconds bound) {
+    const auto deadline = std::chrono::steady_clock::now() + bound;
+    int status = 0;
+    for (;;) {
+        const pid_t done = waitpid(child, &status, WNOHANG);
+        if (done == child) return status_of(status);
+        if (done < 0 && errno != EINTR) return -1;
+        if (std::chrono::steady_clock::now() >= deadline) break;
+        usleep(2000);
+    }
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+    return -1;
 }
 
 std::string this_program() { return std::filesystem::read_symlink("/proc/self/exe").string(); }

@@ -2,6 +2,9 @@
 // program that this kernel cannot run goes through the emulator that runs the tests.
 #pragma once
 
+#include <sys/types.h>
+
+#include <chrono>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,6 +23,14 @@ struct Child_Run {
 
 // Runs the program and waits for it: its exit status, or -1 when it did not end normally.
 int run_child(const Child_Run& run);
+
+// Starts the program as run_child does (`piped` is not taken) and answers its process number
+// (the emulator's, which runs it as the same process), or -1 when it could not be started.
+pid_t start_child(const Child_Run& run);
+
+// Waits for a started child, but no longer than `bound`: a child still running then is killed.
+// Its exit status; -1 when it did not end normally (a signal ended it, or the bound).
+int wait_child(pid_t child, std::chrono::milliseconds bound);
 
 // This test program's own file.
 std::string this_program();

@@ -57,6 +57,8 @@ Signal_Cancel::~Signal_Cancel() {
 
 int cancel_signal() noexcept { return pending; }
 
+const char* cancel_signal_name() noexcept { return pending == SIGTERM ? "SIGTERM" : "SIGINT"; }
+
 void set_file_to_remove_on_signal(const char* path) noexcept {
     have_file = 0;
     if (!path || std::strlen(path) >= sizeof file_to_remove) return;

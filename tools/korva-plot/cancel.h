@@ -20,6 +20,9 @@ public:
 // The signal that asked to cancel; 0 when none did.
 int cancel_signal() noexcept;
 
+// Its name as messages give it: "SIGINT" or "SIGTERM".
+const char* cancel_signal_name() noexcept;
+
 // The file that a second signal removes before the process ends (null: none). The text is copied.
 void set_file_to_remove_on_signal(const char* path) noexcept;
 

@@ -49,9 +49,12 @@ const char usage_text[] =
     "(so does a fault of the --config file, named by its line), 2 wrong usage of the command\n"
     "line, 3 configure: the dialog was cancelled (the configuration file is left as it was; an\n"
     "Import has replaced the driver's definitions file even so), 130 (SIGINT) or 143\n"
-    "(SIGTERM): the plot was cancelled. A plot that fails or is cancelled leaves an --output\n"
-    "file as it was (or does not create it); a device or FIFO keeps what it took, and the\n"
-    "message says what.\n";
+    "(SIGTERM): the plot or configure was cancelled. A plot that fails or is cancelled leaves\n"
+    "an --output file as it was (or does not create it); a device or FIFO keeps what it took,\n"
+    "and the message says what. A configure that fails or is cancelled after the dialog's OK\n"
+    "has not saved the configuration file, while OK has stored its presets in the driver's\n"
+    "definitions file: the message says so. One configure runs on a driver at a time: another\n"
+    "waits up to 5 seconds.\n";
 
 namespace {
 
@@ -215,8 +218,20 @@ int run_command_line(const std::vector<std::string>& arguments, std::ostream& ou
         }
     try {
         std::vector<std::string> args = arguments;
-        if (strip_command(args))
-            return configure(parse_configure_line(args), out) == Configure_Ending::ok ? exit_ok : exit_cancelled;
+        if (strip_command(args)) {
+            const Configure_Options configure_options = parse_configure_line(args);
+            // Installed once the script is read: a script that comes from a FIFO is read as it
+            // comes, and a signal meanwhile ends the run as it did.
+            Signal_Cancel signals;
+            try {
+                return configure(configure_options, out, err) == Configure_Ending::ok ? exit_ok : exit_cancelled;
+            } catch (const Plot_Error& error) {
+                if (error.kind() != Plot_Error::Kind::cancelled || cancel_signal() == 0) throw;
+                // The message names the signal and says what was saved and what not.
+                err << "korva-plot: " << error.what() << '\n';
+                return exit_signalled + cancel_signal();
+            }
+        }
         Plot_Options options = parse_command_line(args);
         options.progress_display = progress;
         if (!options.plot_file && options.copies > 1)
@@ -229,8 +244,7 @@ int run_command_line(const std::vector<std::string>& arguments, std::ostream& ou
             result = plot(options);
         } catch (const Plot_Error& error) {
             if (error.kind() != Plot_Error::Kind::cancelled || cancel_signal() == 0) throw;
-            err << "korva-plot: " << error.what() << " (" << (cancel_signal() == SIGTERM ? "SIGTERM" : "SIGINT")
-                << ")\n";
+            err << "korva-plot: " << error.what() << " (" << cancel_signal_name() << ")\n";
             return exit_signalled + cancel_signal();
         }
         // On stderr as every message: --output may be stdout.

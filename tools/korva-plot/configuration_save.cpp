@@ -3,7 +3,6 @@
 #include "configuration_save.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <stdio.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -14,11 +13,11 @@
 #include <cstring>
 #include <utility>
 
-#include <bounded_wait.h>
 #include <replacing_file.h>
 
 #include "cancel.h"
 #include "file_checks.h"
+#include "lock_wait.h"
 
 namespace korva_plot {
 
@@ -98,37 +97,10 @@ struct Save_Locks {
     }
 };
 
-enum class Lock_Result { taken, busy, cancelled, unsupported };
-
-// An exclusive flock, tried until the deadline or until a noted signal cancels: another program
-// may keep a lock of its own on the folder, so the wait is bounded. A blocking flock would go on
-// after a signal (the handlers restart slow calls).
-Lock_Result lock_until(int fd, std::chrono::steady_clock::time_point deadline) {
-    Lock_Result result = Lock_Result::busy;
-    bool waiting = false;
-    win32_platform::try_until(deadline, [&] {
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
-            result = Lock_Result::taken;
-        else if (errno == EINTR)
-            return false;
-        else if (errno != EWOULDBLOCK)
-            result = Lock_Result::unsupported;
-        else if (cancel_signal() != 0)
-            result = Lock_Result::cancelled;
-        else {
-            if (!waiting) pause_at(Save_Point::lock_busy);
-            waiting = true;
-            return false;
-        }
-        return true;
-    });
-    return result;
-}
-
 [[noreturn]] void lock_not_had(const std::string& file, Lock_Result result, const std::string& what) {
     if (result == Lock_Result::cancelled)
         throw Configuration_Error(file, 0,
-                                  std::string("not saved: ") + (cancel_signal() == SIGTERM ? "SIGTERM" : "SIGINT") +
+                                  std::string("not saved: ") + cancel_signal_name() +
                                       " came while the save waited for the lock on " + what);
     throw Configuration_Error(file, 0,
                               "not saved: another run or program held a lock on " + what + " for " +
@@ -144,10 +116,15 @@ Lock_Result lock_until(int fd, std::chrono::steady_clock::time_point deadline) {
 void lock_for_save(Save_Locks& locks, const std::string& file, const std::string& final_path,
                    const Configuration_Seen& seen) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(save_lock_wait_seconds);
+    bool paused = false;
+    const auto busy = [&] {
+        if (!paused) pause_at(Save_Point::lock_busy);
+        paused = true;
+    };
     const std::string folder = folder_of(final_path);
     locks.folder = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (locks.folder >= 0) {
-        const Lock_Result result = lock_until(locks.folder, deadline);
+        const Lock_Result result = lock_until(locks.folder, deadline, busy);
         if (result == Lock_Result::unsupported) {
             ::close(locks.folder);
             locks.folder = -1;
@@ -166,7 +143,7 @@ void lock_for_save(Save_Locks& locks, const std::string& file, const std::string
     if (::fstat(locks.file, &opened) != 0 || std::uint64_t(opened.st_dev) != seen.device ||
         std::uint64_t(opened.st_ino) != seen.inode)
         changed_meanwhile(file);
-    const Lock_Result result = lock_until(locks.file, deadline);
+    const Lock_Result result = lock_until(locks.file, deadline, busy);
     if (result == Lock_Result::unsupported && locks.folder < 0)
         cannot_save(file, "neither the file nor its folder " + folder + " can be locked (" + std::strerror(errno) +
                               "), so another run could replace it unseen");
@@ -246,6 +223,9 @@ void save_configuration(const std::string& file, const Plot_Configuration& confi
     lock_for_save(locks, file, final_path, seen);
     if (!same(see_configuration(file), seen)) changed_meanwhile(file);
     pause_at(Save_Point::renaming);
+    // A signal that came while the file was written stops the save as well: nothing is in place yet.
+    if (cancel_signal() != 0)
+        throw Configuration_Error(file, 0, std::string("not saved: ") + cancel_signal_name() + " came before the file was in place");
     if (put_in_place(written.path, final_path, exists) != 0) {
         const int error = errno;
         if (error == EEXIST) changed_meanwhile(file);

@@ -3,7 +3,8 @@
 // pointing at its file. A save refuses when the file changed since configure read it, so that a
 // run never replaces what another run saved meanwhile with values of its own: the last check and
 // the rename are made under an exclusive lock (flock) on the file's folder and on the file, which
-// every save takes, so no other save comes between them.
+// every save takes, so no other save comes between them. A folder that this run's claim on its
+// driver locks already (the driver's own folder) counts as locked.
 #pragma once
 
 #include <cstdint>
@@ -26,8 +27,8 @@ Configuration_Seen see_configuration(const std::string& file);
 
 // Throws Configuration_Error naming the file and the system's reason, or saying that the file
 // changed since `seen`, or that another run or program held the lock for longer than
-// save_lock_wait_seconds (or a signal noted by Signal_Cancel stopped the wait); the file is then
-// left as it was and no new file stays behind.
+// save_lock_wait_seconds (or a signal noted by Signal_Cancel stopped the wait, or came before the
+// rename); the file is then left as it was and no new file stays behind.
 void save_configuration(const std::string& file, const Plot_Configuration& configuration,
                         const Configuration_Seen& seen);
 

@@ -11,6 +11,9 @@
 
 #include <sys/stat.h>
 
+#include <climits>
+#include <cstdlib>
+
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -21,7 +24,9 @@
 #include "control_outcome.h"
 #include "dialog_items.h"
 #include "dialog_view.h"
+#include "driver_claim.h"
 #include "driver_module_ids.h"
+#include "cancel.h"
 #include "exchange_report.h"
 #include "file_checks.h"
 #include "text.h"
@@ -120,6 +125,11 @@ struct Script_Player {
         scripted_user::queue_dialog([this](scripted_user::dialog& opened) { play(opened); });
         const std::string prompt = captions.back() + "> ";
         while (failed.empty() && next < script.size()) {
+            // A noted SIGINT or SIGTERM stops the user: the dialog is left as a failed script leaves it.
+            if (cancel_signal() != 0) {
+                failed = std::string(cancel_signal_name()) + " came while the dialog was open";
+                break;
+            }
             const Script_Action& action = *script[next++];
             if (ends_dialog(action.kind)) show_dialog(user, out);
             out << prompt << action.source << '\n';
@@ -189,10 +199,18 @@ std::vector<Custom_Item> stored_items(MX_Plotter_Definition& definition) {
     return items;
 }
 
-// Beside the driver, where the dialog reads and writes it.
-std::string definitions_file_of(const Plot_Options& plot) {
-    const std::string driver = plot.driver.empty() ? default_driver_path() : plot.driver;
-    return (fs::path(driver).parent_path() / definitions_file_name).string();
+// The driver's module as the system finds it when it loads it: a link to it (--driver through a
+// link into another folder) does not move the folder where the dialog keeps its definitions file.
+std::string module_of(const std::string& driver) {
+    char* real = ::realpath(driver.c_str(), nullptr);
+    const std::string module = real ? real : driver;
+    std::free(real);
+    return module;
+}
+
+// Beside the driver's module, where the dialog reads and writes it.
+std::string definitions_file_of(const std::string& module) {
+    return (fs::path(module).parent_path() / definitions_file_name).string();
 }
 
 // An item that changed while no action worked on its control took its value from the driver's
@@ -217,6 +235,7 @@ void check_saveable(const std::string& file) {
     const std::string target = korva_stream::followed_links(file);
     std::string why = target.empty() ? std::strerror(errno) : why_unwritable(target, Write_Way::in_place);
     if (why.empty()) why = why_unwritable(target, Write_Way::beside);
+    if (why.empty()) why = why_not_in_sticky_folder(target);
     if (!why.empty())
         throw Plot_Error(Plot_Error::Kind::setup, "cannot write the configuration file " + file + ": " + why);
 }
@@ -229,17 +248,32 @@ Item_Values values_of(const std::vector<Custom_Item>& items) {
 
 }  // namespace
 
-Configure_Ending configure(const Configure_Options& options, std::ostream& out) {
-    Plot_Options plot = options.plot;
-    const Configuration_Seen seen = see_configuration(options.config);
-    const bool file_exists = configuration_exists(options.config);
-    if (file_exists) apply_configuration(read_configuration(options.config), options.given, plot);
-    plot.dialog_decides_ranges = true;
-    const std::string definitions = definitions_file_of(plot);
+Configure_Ending configure(const Configure_Options& options, std::ostream& out, std::ostream& err) {
+    Plot_Options plot;
+    Configuration_Seen seen;
+    bool file_exists = false;
+    const auto read_and_check = [&] {
+        plot = options.plot;
+        seen = see_configuration(options.config);
+        file_exists = configuration_exists(options.config);
+        if (file_exists) apply_configuration(read_configuration(options.config), options.given, plot);
+        plot.dialog_decides_ranges = true;
+        if (plot.paper.empty())
+            throw Usage_Error("no paper given: " + options.config + " does not exist yet, so --paper NAME is needed");
+        check_saveable(options.config);
+    };
+    // Checked before the wait for the driver, and read again once it is claimed: the run that held
+    // it may have saved this file meanwhile.
+    read_and_check();
+    const std::string driver = plot.driver.empty() ? default_driver_path() : plot.driver;
+    const std::string module = module_of(driver);
+    const std::string definitions = definitions_file_of(module);
+    const Driver_Claim claim(driver, module, definitions, err);
+    read_and_check();
+    if (cancel_signal() != 0)
+        throw Plot_Error(Plot_Error::Kind::cancelled,
+                         std::string(cancel_signal_name()) + " came before the dialog opened: nothing saved");
     const File_Identity definitions_before = File_Identity::of(definitions);
-    if (plot.paper.empty())
-        throw Usage_Error("no paper given: " + options.config + " does not exist yet, so --paper NAME is needed");
-    check_saveable(options.config);
 
     // The openings of the dialog: each `reopen` starts the next.
     std::vector<std::vector<const Script_Action*>> openings(1);
@@ -262,6 +296,7 @@ Configure_Ending configure(const Configure_Options& options, std::ostream& out) 
     std::vector<Custom_Item> items;
     std::string failed;                  // the action the user could not do, or one after the dialog ended
     std::string failed_note;             // what the failure left
+    bool ok_stored = false;              // an OK stored its presets in the definitions file
     Control_Outcomes outcomes;
     Exchange_Watch exchange(definitions);
     with_definition(plot, [&](MX_Plotter_Definition& definition) {
@@ -301,7 +336,7 @@ Configure_Ending configure(const Configure_Options& options, std::ostream& out) 
             }
             touched.insert(player.touched.begin(), player.touched.end());
             if (configured) ending = Configure_Ending::ok;
-            if (configured) exchange.report_ok(out);
+            if (configured && exchange.report_ok(out)) ok_stored = true;
         }
         DestroyWindow(host);
         items = stored_items(definition);
@@ -317,8 +352,19 @@ Configure_Ending configure(const Configure_Options& options, std::ostream& out) 
                   "defaults over a file the dialog could not use); that stays";
     // "nothing saved" only while it is true of every file.
     const std::string nothing_saved = definitions_note.empty() ? "nothing saved: " : "";
+    // A run that ends with the configuration file not saved says what the dialog wrote all the same.
+    const std::string written_all_the_same =
+        ok_stored ? "the configuration file " + options.config +
+                        " was not saved; the dialog's OK has stored its presets in the driver's definitions file " +
+                        definitions + ", where they stay"
+        : definitions_note.empty() ? std::string()
+                                   : "the configuration file " + options.config + " was not saved; " + definitions_note;
+    const auto unsaved = [&](const std::string& why) {
+        const Plot_Error::Kind kind = cancel_signal() != 0 ? Plot_Error::Kind::cancelled : Plot_Error::Kind::setup;
+        return Plot_Error(kind, written_all_the_same.empty() ? why : why + "\n  " + written_all_the_same);
+    };
     if (!failed.empty())
-        throw Plot_Error(Plot_Error::Kind::setup,
+        throw Plot_Error(cancel_signal() != 0 ? Plot_Error::Kind::cancelled : Plot_Error::Kind::setup,
                          failed + failed_note +
                              (definitions_note.empty() ? "nothing saved)"
                                                        : options.config + " is unchanged)\n  " + definitions_note));
@@ -344,7 +390,14 @@ Configure_Ending configure(const Configure_Options& options, std::ostream& out) 
         saved.mode = plot.mode;
         saved.dpi = plot.dpi;
         saved.items = items;
-        save_configuration(options.config, saved, seen);
+        if (cancel_signal() != 0)
+            throw unsaved(std::string(cancel_signal_name()) + " came after the dialog had ended: " + options.config +
+                          " was not saved");
+        try {
+            save_configuration(options.config, saved, seen);
+        } catch (const Plot_Error& error) {
+            throw unsaved(error.what());
+        }
         out << "saved " << options.config << '\n';
     } else if (file_exists) {
         out << nothing_saved << options.config << " is unchanged\n";

@@ -128,11 +128,12 @@ void Exchange_Watch::report_since(std::size_t mark, std::ostream& out) {
 
 void Exchange_Watch::before_ending() { m_before_ending = File_Identity::of(m_definitions); }
 
-void Exchange_Watch::report_ok(std::ostream& out) const {
+bool Exchange_Watch::report_ok(std::ostream& out) const {
     // OK rewrites the definitions file whole, as a new file that takes its place.
-    if (File_Identity::of(m_definitions) != m_before_ending) return;
+    if (File_Identity::of(m_definitions) != m_before_ending) return true;
     out << "warning: the presets were not stored: the driver's definitions file " << m_definitions
         << " could not be written" << why_not_replaced(m_definitions) << ", and the dialog's OK does not say so\n";
+    return false;
 }
 
 }  // namespace korva_plot

@@ -49,9 +49,9 @@ public:
     void report_since(std::size_t mark, std::ostream& out);
 
     // Just before an action that may end the custom properties; after they ended with OK, whether
-    // OK stored the presets.
+    // OK stored the presets (warned when not).
     void before_ending();
-    void report_ok(std::ostream& out) const;
+    bool report_ok(std::ostream& out) const;
 
 private:
     struct Taken {

@@ -44,6 +44,18 @@ std::string why_unwritable(const std::string& path, Write_Way way) {
     return std::string();
 }
 
+std::string why_not_in_sticky_folder(const std::string& path) {
+    struct stat file {}, folder {};
+    const uid_t user = ::geteuid();
+    if (::lstat(path.c_str(), &file) != 0 || file.st_uid == user) return std::string();
+    const std::string where = folder_of(path);
+    // Such a folder is shared: what others put there is theirs, also to root and to its owner.
+    if (::stat(where.c_str(), &folder) != 0 || !(folder.st_mode & S_ISVTX) || !(folder.st_mode & S_IWOTH))
+        return std::string();
+    return "it is another user's file (uid " + std::to_string(file.st_uid) + ") in the world-writable sticky folder " +
+           where + ", where it is not replaced";
+}
+
 std::string folder_of(const std::string& path) {
     const std::string folder = std::filesystem::path(path).parent_path().string();
     return folder.empty() ? "." : folder;

@@ -21,6 +21,12 @@ enum class Write_Way { beside, in_place };
 // itself, or "cannot create a file in FOLDER: <reason>" for its folder.
 std::string why_unwritable(const std::string& path, Write_Way way);
 
+// Why a file that a new file beside it replaces by a rename is not one to replace although the
+// permissions would let it be written: another user's file in a world-writable sticky folder
+// (such as /tmp), which the system lets only its owner or the folder's replace, and which
+// fs.protected_regular keeps from being written. Empty otherwise.
+std::string why_not_in_sticky_folder(const std::string& path);
+
 // The folder a file is created in, as messages name it ("." when the path names none).
 std::string folder_of(const std::string& path);
 

@@ -32,11 +32,8 @@ std::string why_copies_file_unplaceable(const std::string& copies) {
         if (S_ISDIR(st.st_mode)) return std::strerror(EISDIR);
         // A file the user may not write is kept, as the plot file's target is.
         if (S_ISREG(st.st_mode) && ::access(copies.c_str(), W_OK) != 0) return std::strerror(errno);
-        struct stat parent {};
-        const uid_t user = ::geteuid();
-        if (::stat(folder.c_str(), &parent) == 0 && (parent.st_mode & S_ISVTX) && st.st_uid != user &&
-            parent.st_uid != user && user != 0)
-            return "another user's file, in a folder where only its owner may replace it";
+        const std::string sticky = why_not_in_sticky_folder(copies);
+        if (!sticky.empty()) return sticky;
     } else if (errno != ENOENT) {
         return std::strerror(errno);
     }
