@@ -27,8 +27,10 @@
 #include <string>
 #include <vector>
 
+#include "child_process.h"
 #include "configuration_save.h"
 #include "configure_fixture.h"
+#include "ordinary_user.h"
 #include "paused_child.h"
 #include "plot_configuration.h"
 #include "../../driver/job_blocks.h"
@@ -475,7 +477,7 @@ class ConfigurationThatCannotBeSaved : public ConfigureCommand, public testing::
 
 TEST_P(ConfigurationThatCannotBeSaved, IsRefusedBeforeTheDialogOpens) {
     const Unsaveable_Case& c = GetParam();
-    if (c.needs_an_ordinary_user && getuid() == 0) GTEST_SKIP() << "root may write there";
+    if (c.needs_an_ordinary_user && test_support::ran_as_ordinary_user()) return;
     const std::string file = c.make(folder);
     const std::vector<std::string> entries = entries_of(folder.dir());
     std::string reason = c.reason;

@@ -1,11 +1,16 @@
 // Test support: a program run as a child process.
 #include "child_process.h"
 
+#include <bounded_wait.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 
 #include <fcntl.h>
+#include <grp.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,6 +29,7 @@ int run_child(const Child_Run& run) {
     std::vector<char*> direct_argv = pointers(direct), emulated_argv = pointers(emulated);
     int pipe_ends[2] = {-1, -1};
     if (run.piped && pipe2(pipe_ends, O_CLOEXEC) != 0) return -1;
+    const auto deadline = std::chrono::steady_clock::now() + run.within;
     const pid_t child = fork();
     if (child < 0) return -1;
     if (child == 0) {
@@ -38,6 +44,10 @@ int run_child(const Child_Run& run) {
         // A test program run as a child runs what it is asked, whatever shard this process runs.
         unsetenv("GTEST_TOTAL_SHARDS");
         unsetenv("GTEST_SHARD_INDEX");
+        // Its output files were opened as root; from here on it is the user.
+        if (run.as_ordinary_user && geteuid() == 0 &&
+            (setgroups(0, nullptr) != 0 || setgid(ordinary_user) != 0 || setuid(ordinary_user) != 0))
+            _exit(identity_refused);
         execv(run.program.c_str(), direct_argv.data());
         // A 32-bit build on a kernel that cannot run it: through the emulator that runs this one.
         if (errno == ENOEXEC) execvp("qemu-i386", emulated_argv.data());
@@ -48,6 +58,12 @@ int run_child(const Child_Run& run) {
         close(pipe_ends[1]);
         char buffer[65536];
         for (;;) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
+                                                                                     std::chrono::steady_clock::now());
+            pollfd waiting{pipe_ends[0], POLLIN, 0};
+            const int ready = poll(&waiting, 1, left.count() > 0 ? int(left.count()) : 0);
+            if (ready < 0 && errno == EINTR) continue;
+            if (ready <= 0) break;
             const ssize_t n = read(pipe_ends[0], buffer, sizeof buffer);
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0) break;
@@ -55,8 +71,23 @@ int run_child(const Child_Run& run) {
         }
         close(pipe_ends[0]);
     }
+    return wait_within(child, deadline);
+}
+
+int wait_within(pid_t child, std::chrono::steady_clock::time_point deadline) {
     int status = 0;
-    if (waitpid(child, &status, 0) != child) return -1;
+    pid_t ended = 0;
+    win32_platform::try_until(deadline, [&] {
+        ended = waitpid(child, &status, WNOHANG);
+        if (ended < 0 && errno == EINTR) ended = 0;
+        return ended != 0;
+    });
+    if (ended == 0) {
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+        return ran_out_of_time;
+    }
+    if (ended != child) return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
