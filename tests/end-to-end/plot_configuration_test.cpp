@@ -27,8 +27,10 @@
 #include <string>
 #include <vector>
 
+#include "child_process.h"
 #include "configuration_save.h"
 #include "configure_fixture.h"
+#include "ordinary_user.h"
 #include "paused_child.h"
 #include "plot_configuration.h"
 #include "../../driver/job_blocks.h"
@@ -563,7 +565,7 @@ class ConfigurationThatCannotBeSaved : public ConfigureCommand, public testing::
 
 TEST_P(ConfigurationThatCannotBeSaved, IsRefusedBeforeTheDialogOpens) {
     const Unsaveable_Case& c = GetParam();
-    if (c.needs_an_ordinary_user && getuid() == 0) GTEST_SKIP() << "root may write there";
+    if (c.needs_an_ordinary_user && test_support::ran_as_ordinary_user()) return;
     const std::string file = c.make(folder);
     const std::vector<std::string> entries = entries_of(folder.dir());
     std::string reason = c.reason;
@@ -750,21 +752,38 @@ TEST_F(ConfigureInstalled, ImportedPresetsReachTheItemsWithOk) {
 }
 
 // Another program's lock on the definitions file neither holds the dialog up nor makes it take
-// the file for a missing one and write the defaults over the presets.
+// the file for a missing one and write the defaults over the presets. Each run is korva-plot's
+// own process: one that waits on the lock is ended.
 TEST_F(ConfigureInstalled, LockOfAnotherProgramOnTheDefinitionsFileKeepsThePresets) {
     // A preset of the block the dialog opens on, and one of a block that its OK leaves alone.
     std::string presets = definitions_with("feedoffset", "-33");
     presets.replace(presets.rfind("<feedoffset>0</feedoffset>"), 26, "<feedoffset>-44</feedoffset>");
     driver.write_file("korva4410.px_", presets);
+    Driver_Install logs;
+    const std::string log = logs.path("configure.log");
+    const auto run_program = [&](const std::string& action, int expected) {
+        test_support::Child_Run run;
+        run.program = test_support::built_file("host/korva-plot");
+        run.arguments = {"configure", "--driver", driver.path("korva_TR4410_en_32_9.mqx"), "--config", config,
+                         "--paper",   "A4_Sheet", "--do", action};
+        run.output = log;
+        run.within = std::chrono::seconds(60);
+        const int status = test_support::run_child(run);
+        if (status == test_support::ran_out_of_time)
+            ADD_FAILURE() << "configure --do " << action << " still waited after a minute:\n" << read_file(log);
+        else
+            EXPECT_EQ(status, expected) << read_file(log);
+        return status == expected;
+    };
     for (Foreign_Lock lock : {Foreign_Lock::flock_shared, Foreign_Lock::flock_exclusive, Foreign_Lock::record_read}) {
+        SCOPED_TRACE("lock " + std::to_string(int(lock)));
         test_support::Lock_Held_Elsewhere held(driver.path("korva4410.px_"), lock);
         ASSERT_TRUE(held.held());
-        EXPECT_EQ(run_installed({"--paper", "A4_Sheet", "--do", "cancel"}), exit_cancelled) << err.str() << out.str();
-        EXPECT_EQ(read_file(driver.path("korva4410.px_")), presets) << int(lock);
-        ASSERT_EQ(run_installed({"--paper", "A4_Sheet", "--do", "ok"}), exit_ok) << err.str() << out.str();
+        ASSERT_TRUE(run_program("cancel", exit_cancelled));
+        EXPECT_EQ(read_file(driver.path("korva4410.px_")), presets);
+        ASSERT_TRUE(run_program("ok", exit_ok));
         EXPECT_NE(read_file(driver.path("korva4410.px_")).find("<feedoffset>-44</feedoffset>"), std::string::npos)
             << int(lock);
-        EXPECT_TRUE(scripted_user::problems().empty());
         driver.write_file("korva4410.px_", presets);
     }
 }

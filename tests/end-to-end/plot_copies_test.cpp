@@ -193,17 +193,26 @@ TEST_F(PlotCopies, CommandLineSendsCopiesToThePrinterAndPreviewsTheirPicture) {
 }
 
 // Another program's lock on the copies file holds the plot up no more than a moment, and the
-// copies still go out.
+// copies still go out. The plot is korva-plot's own process: one that waits on the lock is ended.
 TEST_F(PlotCopies, LockOfAnotherProgramOnTheCopiesFileNeitherHoldsUpNorCutsTheCopies) {
     folder.write_file("korva.cpy", "an earlier plot's copies");
+    folder.write_file("drawing.kpd", drawing);
+    Driver_Install logs;
     for (test_support::Foreign_Lock lock : {test_support::Foreign_Lock::flock_shared,
                                             test_support::Foreign_Lock::flock_exclusive,
                                             test_support::Foreign_Lock::record_read}) {
         test_support::Lock_Held_Elsewhere held(spool, lock);
         ASSERT_TRUE(held.held());
-        Plot_Options options = small_plot(3);
-        options.plot_file = folder.dir() + "/";
-        EXPECT_EQ(plot(options).copies, 3) << int(lock);
+        test_support::Child_Run run;
+        run.program = test_support::built_file("host/korva-plot");
+        run.arguments = {"--driver", built_plugin, "--paper", "A4_Sheet", "--output", output, "--plot-file",
+                         folder.dir() + "/", "--copies", "3", folder.path("drawing.kpd")};
+        run.output = logs.path("plot.log");
+        run.within = std::chrono::seconds(60);
+        const int status = test_support::run_child(run);
+        ASSERT_NE(status, test_support::ran_out_of_time) << "the plot still waited after a minute; lock " << int(lock);
+        EXPECT_EQ(status, exit_ok) << read_text_of(run.output);
+        EXPECT_NE(read_text_of(run.output).find(", 3 copies\n"), std::string::npos) << read_text_of(run.output);
         const std::vector<std::uint8_t> bytes = file_bytes(output);
         EXPECT_EQ(korva_stream::decode_stream_jobs(bytes.data(), bytes.size()).size(), 3u) << int(lock);
     }

@@ -24,6 +24,7 @@
 #include "cancel.h"
 #include "command_line.h"
 #include "job_module_probe.h"
+#include "ordinary_user.h"
 #include "output_target.h"
 #include "plot_fault_fixture.h"
 #include "stream_watch.h"
@@ -291,7 +292,7 @@ struct Early_Refusal {
     // Sets the options to the file that cannot be written; answers the message expected.
     std::function<std::string(Plot_Options&, test_support::Driver_Install&)> set;
     Plot_Error::Kind kind;
-    bool root_writes = false;  // root may write it all the same
+    bool root_writes = false;  // root may write it all the same: the ordinary user's case
 };
 
 void PrintTo(const Early_Refusal& c, std::ostream* os) { *os << c.name; }
@@ -299,7 +300,7 @@ void PrintTo(const Early_Refusal& c, std::ostream* os) { *os << c.name; }
 class PlotFileNotWritable : public Fault_Plot, public testing::WithParamInterface<Early_Refusal> {};
 
 TEST_P(PlotFileNotWritable, IsRefusedBeforeDrawingNamingTheFileAndTheReason) {
-    if (GetParam().root_writes && getuid() == 0) GTEST_SKIP() << "root writes it";
+    if (GetParam().root_writes && test_support::ran_as_ordinary_user()) return;
     Plot_Options options = tiny_plot();
     const std::string message = GetParam().set(options, folder);
     const std::vector<std::string> before = entries_of(folder.dir());

@@ -1,12 +1,16 @@
 // Test support: a program run as a child process.
 #include "child_process.h"
 
+#include <bounded_wait.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <vector>
 
 #include <fcntl.h>
+#include <grp.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -44,6 +48,10 @@ pid_t fork_program(const Child_Run& run, int pipe_end) {
     // The signals a test sends reach the program's own handlers, whatever this process ignores.
     signal(SIGINT, SIG_DFL);
     signal(SIGTERM, SIG_DFL);
+    // Its output files were opened as root; from here on it is the user.
+    if (run.as_ordinary_user && geteuid() == 0 &&
+        (setgroups(0, nullptr) != 0 || setgid(ordinary_user) != 0 || setuid(ordinary_user) != 0))
+        _exit(identity_refused);
     execv(run.program.c_str(), direct_argv.data());
     // A 32-bit build on a kernel that cannot run it: through the emulator that runs this one.
     if (errno == ENOEXEC) execvp("qemu-i386", emulated_argv.data());
@@ -57,6 +65,7 @@ int status_of(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 int run_child(const Child_Run& run) {
     int pipe_ends[2] = {-1, -1};
     if (run.piped && pipe2(pipe_ends, O_CLOEXEC) != 0) return -1;
+    const auto deadline = std::chrono::steady_clock::now() + run.within;
     const pid_t child = fork_program(run, pipe_ends[1]);
     if (child < 0) return -1;
     if (run.piped) {
@@ -64,6 +73,12 @@ int run_child(const Child_Run& run) {
         close(pipe_ends[1]);
         char buffer[65536];
         for (;;) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
+                                                                                     std::chrono::steady_clock::now());
+            pollfd waiting{pipe_ends[0], POLLIN, 0};
+            const int ready = poll(&waiting, 1, left.count() > 0 ? int(left.count()) : 0);
+            if (ready < 0 && errno == EINTR) continue;
+            if (ready <= 0) break;
             const ssize_t n = read(pipe_ends[0], buffer, sizeof buffer);
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0) break;
@@ -71,26 +86,31 @@ int run_child(const Child_Run& run) {
         }
         close(pipe_ends[0]);
     }
+    return wait_within(child, deadline);
+}
+
+int wait_within(pid_t child, std::chrono::steady_clock::time_point deadline) {
     int status = 0;
-    if (waitpid(child, &status, 0) != child) return -1;
+    pid_t ended = 0;
+    win32_platform::try_until(deadline, [&] {
+        ended = waitpid(child, &status, WNOHANG);
+        if (ended < 0 && errno == EINTR) ended = 0;
+        return ended != 0;
+    });
+    if (ended == 0) {
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+        return ran_out_of_time;
+    }
+    if (ended != child) return -1;
     return status_of(status);
 }
 
 pid_t start_child(const Child_Run& run) { return fork_program(run, -1); }
 
 int wait_child(pid_t child, std::chrono::milliseconds bound) {
-    const auto deadline = std::chrono::steady_clock::now() + bound;
-    int status = 0;
-    for (;;) {
-        const pid_t done = waitpid(child, &status, WNOHANG);
-        if (done == child) return status_of(status);
-        if (done < 0 && errno != EINTR) return -1;
-        if (std::chrono::steady_clock::now() >= deadline) break;
-        usleep(2000);
-    }
-    kill(child, SIGKILL);
-    waitpid(child, &status, 0);
-    return -1;
+    const int status = wait_within(child, std::chrono::steady_clock::now() + bound);
+    return status == ran_out_of_time ? -1 : status;
 }
 
 std::string this_program() { return std::filesystem::read_symlink("/proc/self/exe").string(); }

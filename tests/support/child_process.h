@@ -11,6 +11,9 @@
 
 namespace test_support {
 
+// The ordinary user (and group) whose identity a child of a root test takes: nobody.
+constexpr uid_t ordinary_user = 65534;
+
 struct Child_Run {
     std::string program;
     std::vector<std::string> arguments;
@@ -19,9 +22,19 @@ struct Child_Run {
     std::string output;  // the file of its standard output
     std::string errors;  // and of its standard error; empty: with the output
     std::string* piped = nullptr;  // when set, the child's descriptor 3 is a pipe whose bytes end up here
+    // When this process is root, the program runs as the ordinary user, whom permissions bind.
+    bool as_ordinary_user = false;
+    // A program still running after this long is killed: it waits on something that never comes.
+    std::chrono::seconds within = std::chrono::minutes(5);
 };
 
-// Runs the program and waits for it: its exit status, or -1 when it did not end normally.
+// What run_child answers for a program that was killed at its bound.
+constexpr int ran_out_of_time = -2;
+// The exit status of a child that could not take the ordinary user's identity.
+constexpr int identity_refused = 125;
+
+// Runs the program and waits for it: its exit status, ran_out_of_time, or -1 when it did not end
+// normally.
 int run_child(const Child_Run& run);
 
 // Starts the program as run_child does (`piped` is not taken) and answers its process number
@@ -31,6 +44,10 @@ pid_t start_child(const Child_Run& run);
 // Waits for a started child, but no longer than `bound`: a child still running then is killed.
 // Its exit status; -1 when it did not end normally (a signal ended it, or the bound).
 int wait_child(pid_t child, std::chrono::milliseconds bound);
+
+// Waits for a child process until the deadline, and kills it then: its exit status,
+// ran_out_of_time, or -1 when it did not end normally.
+int wait_within(pid_t child, std::chrono::steady_clock::time_point deadline);
 
 // This test program's own file.
 std::string this_program();

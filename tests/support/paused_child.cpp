@@ -98,13 +98,15 @@ Paused_Child::~Paused_Child() {
     if (m_to_child >= 0) close(m_to_child);
 }
 
-std::string Paused_Child::paused_with() {
+std::string Paused_Child::paused_with(std::chrono::seconds within) {
     if (!m_paused.empty() || m_child <= 0) return m_paused;
+    const auto deadline = std::chrono::steady_clock::now() + within;
     std::string line;
     pollfd waiting{m_from_child, POLLIN, 0};
     while (line.empty() || line.back() != '\n') {
-        // A bound only against a child that hangs.
-        const int ready = poll(&waiting, 1, 300000);
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const int ready = poll(&waiting, 1, left.count() > 0 ? int(left.count()) : 0);
         if (ready < 0 && errno == EINTR) continue;
         char c;
         if (ready <= 0 || ::read(m_from_child, &c, 1) != 1) return "";

@@ -5,6 +5,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <utility>
@@ -29,9 +30,9 @@ public:
 
     // Why the child could not be started (a new PID namespace is not permitted); empty when it runs.
     const std::string& refused() const { return m_refused; }
-    // The text the child paused with; empty when it ended, or did not pause within a bound
-    // generous enough for a loaded machine.
-    std::string paused_with();
+    // The text the child paused with; empty when it ended, or did not pause within the bound (by
+    // default one only against a child that hangs, generous enough for a loaded machine).
+    std::string paused_with(std::chrono::seconds within = std::chrono::minutes(5));
     // Resumes the paused child and waits for its end: its exit status, -1 when it did not end normally.
     int resume();
     // Kills the child (SIGKILL) and waits for its end. In a new PID namespace, the processes

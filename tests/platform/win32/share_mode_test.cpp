@@ -5,13 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include "child_process.h"
 #include "paused_child.h"
 
-#include <signal.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
@@ -165,16 +165,18 @@ TEST(SharingDevices, DevicesHaveNoShareModes) {
 
 class SharingProcesses : public Sharing {
 protected:
-    // What the same open answers in another process: 0 when it opened, else its error.
+    // Far beyond the moment an open waits on another program's lock, even on a loaded machine.
+    static constexpr std::chrono::seconds bound{30};
+    // What the same open answers in another process: 0 when it opened, else its error;
+    // ran_out_of_time when it has not answered within the bound (it waits on a lock).
     int other_process_opens(DWORD access, DWORD share, DWORD disposition = OPEN_EXISTING) const {
+        const auto deadline = std::chrono::steady_clock::now() + bound;
         const pid_t child = fork();
         if (child == 0) {
             HANDLE h = open(access, share, disposition);
             _exit(h == INVALID_HANDLE_VALUE ? static_cast<int>(GetLastError()) : 0);
         }
-        int status = 0;
-        if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
-        return WEXITSTATUS(status);
+        return child < 0 ? -1 : test_support::wait_within(child, deadline);
     }
 };
 
@@ -244,23 +246,16 @@ protected:
         held.reset();
         SharingProcesses::TearDown();
     }
-    // What an open answers in a process of its own (0: opened), or -1 when it has not answered
-    // after a long while: it waits on the other program's lock.
-    int answer_within_a_minute(DWORD access, DWORD share, DWORD disposition) const {
-        const pid_t child = fork();
-        if (child == 0) {
-            HANDLE h = open(access, share, disposition);
-            _exit(h == INVALID_HANDLE_VALUE ? static_cast<int>(GetLastError()) : 0);
+    // Expects another process's open to answer so; false when it did not answer, so that the
+    // test ends there.
+    bool answers(int expected, DWORD access, DWORD share, DWORD disposition) const {
+        const int answer = other_process_opens(access, share, disposition);
+        if (answer == test_support::ran_out_of_time) {
+            ADD_FAILURE() << "the open still waited after " << bound.count() << " s";
+            return false;
         }
-        for (int tenth = 0; tenth < 600; ++tenth) {
-            int status = 0;
-            if (waitpid(child, &status, WNOHANG) == child) return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
-            const struct timespec nap = {0, 100000000};
-            nanosleep(&nap, nullptr);
-        }
-        kill(child, SIGKILL);
-        waitpid(child, nullptr, 0);
-        return -1;
+        EXPECT_EQ(answer, expected);
+        return true;
     }
 
     std::optional<test_support::Lock_Held_Elsewhere> held;
@@ -268,14 +263,18 @@ protected:
 
 TEST_P(SharingBesideForeignLocks, OpensGoOnAndKeepTheirShareModes) {
     // A reader as the dialog opens the definitions file; a writer as the copies file is created.
-    EXPECT_EQ(answer_within_a_minute(R, share_r | FILE_SHARE_DELETE, OPEN_EXISTING), 0);
-    EXPECT_EQ(answer_within_a_minute(RW, share_r, CREATE_ALWAYS), 0);
+    ASSERT_TRUE(answers(0, R, share_r | FILE_SHARE_DELETE, OPEN_EXISTING));
+    ASSERT_TRUE(answers(0, RW, share_r, CREATE_ALWAYS));
     if (!GetParam().marks_kept) return;
-    HANDLE writer = open(RW, share_r, CREATE_ALWAYS);
-    ASSERT_NE(writer, INVALID_HANDLE_VALUE);
-    EXPECT_EQ(answer_within_a_minute(RW, share_r, CREATE_ALWAYS), ERROR_SHARING_VIOLATION);
-    EXPECT_EQ(answer_within_a_minute(R, share_rw, OPEN_EXISTING), 0) << "reading is shared";
-    CloseHandle(writer);
+    // The writer too opens in a process of its own, which is ended if it waits.
+    test_support::Paused_Child writer([&](const test_support::Paused_Child::Pause& pause) {
+        pause(open(RW, share_r, CREATE_ALWAYS) == INVALID_HANDLE_VALUE ? "refused" : "open");
+        return 0;
+    });
+    ASSERT_EQ(writer.paused_with(bound), "open") << "the writer did not answer within " << bound.count() << " s";
+    ASSERT_TRUE(answers(ERROR_SHARING_VIOLATION, RW, share_r, CREATE_ALWAYS));
+    // Reading is shared.
+    EXPECT_TRUE(answers(0, R, share_rw, OPEN_EXISTING));
 }
 
 INSTANTIATE_TEST_SUITE_P(Locks, SharingBesideForeignLocks,
