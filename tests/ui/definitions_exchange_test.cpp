@@ -129,9 +129,16 @@ TEST_F(DefinitionsExchange, ExportIntoTheDriversFolderWrittenInOtherLetterCaseIs
         ASSERT_NE(upper, std::wstring(module_directory));
         write_file(custom_settings_fixture::definitions_file(), before);
         scripted_user::queue_file_dialog(upper + L"korva4410.px_");
+        // The save dialog finds the driver's file under the other letter case and asks first.
+        scripted_user::queue_message_box(IDYES);
         ASSERT_TRUE(user.click(IDC_EXPORT));
     });
-    expect_only_message(window, L"The selected folder cannot be used for export.");
+    const auto boxes = win32_test::message_boxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].text, L"korva4410.px_ already exists.\nDo you want to replace it?");
+    EXPECT_EQ(boxes[1].text, L"The selected folder cannot be used for export.");
+    EXPECT_EQ(boxes[1].owner, window);
+    EXPECT_EQ(boxes[1].type, static_cast<UINT>(MB_ICONSTOP | MB_OK));
     EXPECT_TRUE(file_text(custom_settings_fixture::definitions_file()) == before);
 }
 
@@ -153,8 +160,8 @@ TEST_F(DefinitionsExchange, ExportCancelledInTheFileDialogCopiesNothing) {
 struct Refusal_Case {
     const char* name;
     const char* file_name;  // in a folder of its own; empty: the driver's file in upper case
-    const char* content;    // null: a folder of that name, which cannot be read; "FIFO": a FIFO;
-                            // "DEVICE": a link to /dev/zero
+    const char* content;    // "LOCKED": a valid file that another open holds without sharing it;
+                            // "FIFO": a FIFO; "DEVICE": a link to /dev/zero
     const wchar_t* message;
 };
 
@@ -165,28 +172,28 @@ class ImportRefused : public DefinitionsExchange, public testing::WithParamInter
 TEST_P(ImportRefused, ShowsWhyAndLeavesTheFileTheSectionsAndTheDialog) {
     const Refusal_Case& c = GetParam();
     const std::string valid = definitions_fixture::golden_defaults();
+    const std::string content = c.content;
     const std::string imported =
-        c.content ? (std::string(c.content) == "VALID" ? with_value(valid, "bond", 360, 0, "gamma", "2")
-                                                       : c.content)
-                  : std::string();
+        content == "VALID" || content == "LOCKED" ? with_value(valid, "bond", 360, 0, "gamma", "2") : content;
     fs::path chosen;
     if (*c.file_name == '\0') {
-        // The driver's own file, named in other letter case (a file of its own here, so that the
-        // open dialog finds it).
+        // The driver's own file, named in other letter case: the same file, as on Windows.
         chosen = custom_settings_fixture::definitions_file().parent_path() / "KORVA4410.PX_";
-        write_file(chosen, imported);
-    } else if (c.content && std::string(c.content) == "FIFO") {
+    } else if (content == "FIFO") {
         chosen = folder.path(c.file_name);
         ASSERT_EQ(mkfifo(chosen.c_str(), 0644), 0);
-    } else if (c.content && std::string(c.content) == "DEVICE") {
+    } else if (content == "DEVICE") {
         chosen = folder.path(c.file_name);
         fs::create_symlink("/dev/zero", chosen);
-    } else if (c.content) {
-        chosen = folder.path(c.file_name);
-        write_file(chosen, imported);
     } else {
         chosen = folder.path(c.file_name);
-        fs::create_directory(chosen);
+        write_file(chosen, imported);
+    }
+    // Another program's open that shares nothing: Import's read is refused, whoever runs it.
+    HANDLE holder = INVALID_HANDLE_VALUE;
+    if (content == "LOCKED") {
+        holder = CreateFileW(chosen.wstring().c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(holder, INVALID_HANDLE_VALUE);
     }
     HWND window = nullptr;
     std::string before;
@@ -200,13 +207,13 @@ TEST_P(ImportRefused, ShowsWhyAndLeavesTheFileTheSectionsAndTheDialog) {
         EXPECT_EQ(user.selection(IDC_GAMMA), gamma);
         EXPECT_EQ(current_feed_offset, feed_offset);
     });
+    if (holder != INVALID_HANDLE_VALUE) CloseHandle(holder);
     expect_only_message(window, c.message);
     EXPECT_TRUE(file_text(custom_settings_fixture::definitions_file()) == before);
     EXPECT_TRUE(definitions_fixture::holds_the_presets(definitions_fixture::read_blocks(before)));
     AdvancedValues values{};
     ASSERT_EQ(load_ink_values(0, 360.0f, 0, values), 1);
     EXPECT_EQ(values.gamma, 1);  // the section holds the presets still
-    if (*c.file_name == '\0') fs::remove(chosen);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -215,7 +222,7 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal_Case{"DriversOwnFileInOtherLetterCase", "", "VALID", L"You cannot import the selected file."},
         Refusal_Case{"ValidFileUnderAnotherName", "copy of korva4410.px_", "VALID",
                      L"You cannot import this kind of file."},
-        Refusal_Case{"FileThatCannotBeRead", "korva4410.px_", nullptr, L"The selected file cannot be read."},
+        Refusal_Case{"FileThatCannotBeRead", "korva4410.px_", "LOCKED", L"The selected file cannot be read."},
         Refusal_Case{"Fifo", "korva4410.px_", "FIFO", L"The selected file cannot be read."},
         Refusal_Case{"Device", "korva4410.px_", "DEVICE", L"The selected file cannot be read."},
         Refusal_Case{"EmptyFile", "korva4410.px_", "", L"Contents of the selected file are incorrect."},

@@ -60,10 +60,12 @@ void Exchange_Watch::queue_answer(const Script_Action& action) {
         Taken given = answer;
         given.save = request.save;
         given.title = narrow(request.title);
-        given.refusal = narrow(scripted_user::file_dialog_refusal(request, widen(given.path)));
+        const scripted_user::file_dialog_choice choice = scripted_user::file_dialog_choose(request, widen(given.path));
+        given.refusal = narrow(choice.refusal);
         if (given.save) {
-            // Export copies into the folder chosen, under the driver file's own name.
-            given.target = given.path.substr(0, given.path.find_last_of("/\\") + 1) + definitions_file_name;
+            // Export copies into the folder chosen (a folder's name opens it), under the driver file's own name.
+            const std::string chosen = narrow(choice.path);
+            given.target = chosen.substr(0, chosen.find_last_of("/\\") + 1) + definitions_file_name;
             given.target_file = win32_platform::map_path(widen(given.target).c_str());
             // What an Export killed before its end left beside that file goes first.
             if (given.refusal.empty()) korva_stream::remove_stale_beside(given.target_file);

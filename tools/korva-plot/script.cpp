@@ -31,7 +31,8 @@ const Action_Form script_actions[] = {
     {"f1", "presses F1 and prints the help the driver asked for"},
     {"show", "prints the controls as shown now (no user action)"},
     {"file PATH", "answers the next file dialog the dialog opens (Import, Export) with OK and this path (the rest of "
-                  "the line): a file that exists to import, a name in a folder that exists to export into"},
+                  "the line): a file that exists to import, a name in a folder that exists or that folder's name to "
+                  "export into"},
     {"file-cancel", "answers the next file dialog with Cancel"},
     {"answer ok|cancel|yes|no", "answers the next message box with that button"},
     {"color N", "answers the next colour picker (Other Colors of a print-colour list) with the colour at index N of "

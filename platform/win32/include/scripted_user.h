@@ -103,12 +103,18 @@ struct file_dialog_answer {
     std::wstring path;
 };
 
-// Why the file dialog would not take this path as the user's choice, in the dialog's words (an
-// open dialog that needs an existing file and finds none, a save dialog whose folder does not
-// exist; names are found in any letter case, as on Windows), or empty when it takes it. A user
-// then chooses again or cancels; a scripted answer that the dialog refuses is logged as a problem
-// and the dialog answers as cancelled.
-WIN32_API std::wstring file_dialog_refusal(const file_dialog_request& request, const std::wstring& path);
+// What the file dialog makes of a typed path: the path it hands back, or why it refuses it (in the
+// dialog's words; the path is then empty). Names are found in any letter case, as the file
+// functions find them. A folder's name opens that folder: a save dialog takes its proposed name
+// there, an open dialog refuses it as a folder. Otherwise the default extension is added; an open
+// dialog that needs an existing file refuses a missing one, a save dialog a folder that does not
+// exist. A user then chooses again or cancels; a scripted answer that the dialog refuses is logged
+// as a problem and the dialog answers as cancelled.
+struct file_dialog_choice {
+    std::wstring path;
+    std::wstring refusal;  // empty when the dialog takes the path
+};
+WIN32_API file_dialog_choice file_dialog_choose(const file_dialog_request& request, const std::wstring& typed);
 
 // What the colour picker was asked: the class library's device-context object it was given to
 // draw with (and that object's context), the index shown as current, the number of colours

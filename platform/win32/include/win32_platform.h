@@ -11,8 +11,15 @@
 namespace win32_platform {
 
 // A Windows path as a Linux path in UTF-8: '\' becomes '/', a drive letter is dropped
-// ("c:\x" is "/x", "C:x" is "x").
+// ("c:\x" is "/x", "C:x" is "x"), and its names are found in any letter case
+// (find_in_any_case). Every file function and the file dialogs take paths through it.
 WIN32_API std::string map_path(const wchar_t* path);
+
+// The path as Windows finds it: when it does not exist as given, each name is looked up in its
+// folder whatever its letter case, a name of the exact case first. From the first name found in
+// no case on, the path stays as given, so that a new file keeps its name under the real names of
+// the folders that exist.
+WIN32_API std::string find_in_any_case(const std::string& path);
 
 // UTF-8 <-> wide text (one wchar_t per code point; invalid input becomes U+FFFD).
 WIN32_API std::string to_utf8(const std::wstring& text);

@@ -5,11 +5,9 @@
 
 #include <win32_platform.h>
 
-#include <dirent.h>
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cwctype>
 
 namespace {
 
@@ -38,60 +36,51 @@ std::wstring with_default_extension(const scripted_user::file_dialog_request& re
     return path;
 }
 
-bool same_ignoring_case(const std::string& a, const std::string& b) {
-    const std::wstring x = win32_platform::from_utf8(a), y = win32_platform::from_utf8(b);
-    return x.size() == y.size() && std::equal(x.begin(), x.end(), y.begin(), [](wchar_t p, wchar_t q) {
-               return std::towlower(static_cast<wint_t>(p)) == std::towlower(static_cast<wint_t>(q));
-           });
-}
-
-// Windows finds a file or folder whatever the letter case of its names, and so does its dialog;
-// `folder`: only a folder counts.
-bool found_in_any_case(const std::wstring& windows_path, bool folder) {
-    const std::string path = win32_platform::map_path(windows_path.c_str());
-    std::string found = !path.empty() && path[0] == '/' ? "/" : "";
-    for (size_t start = 0; start <= path.size();) {
-        size_t end = path.find('/', start);
-        if (end == std::string::npos) end = path.size();
-        const std::string part = path.substr(start, end - start);
-        start = end + 1;
-        if (part.empty()) continue;
-        const std::string joined = found.empty() || found.back() == '/' ? found + part : found + '/' + part;
-        struct stat st {};
-        if (stat(joined.c_str(), &st) == 0) {
-            found = joined;
-            continue;
-        }
-        DIR* dir = opendir(found.empty() ? "." : found.c_str());
-        if (!dir) return false;
-        std::string match;
-        // The 64-bit entries: a 32-bit program's readdir fails on a file system of 64-bit offsets.
-        while (const dirent64* entry = readdir64(dir))
-            if (same_ignoring_case(entry->d_name, part)) {
-                match = entry->d_name;
-                break;
-            }
-        closedir(dir);
-        if (match.empty()) return false;
-        found = found.empty() || found.back() == '/' ? found + match : found + '/' + match;
-    }
+// Found as the file functions find it, in any letter case; `folder`: only a folder counts.
+bool found(const std::wstring& windows_path, bool folder) {
     struct stat st {};
-    return stat(found.empty() ? "." : found.c_str(), &st) == 0 && (!folder || S_ISDIR(st.st_mode));
+    const std::string path = win32_platform::map_path(windows_path.c_str());
+    return stat(path.empty() ? "." : path.c_str(), &st) == 0 && (!folder || S_ISDIR(st.st_mode));
 }
 
-// The dialog's own refusal of a chosen path (it then stays open for another choice), or empty.
-std::wstring refusal(const scripted_user::file_dialog_request& request, const std::wstring& path) {
+std::wstring without_last_separator(std::wstring folder) {
+    if (folder.size() > 1 && (folder.back() == L'\\' || folder.back() == L'/') &&
+        folder[folder.size() - 2] != L':')
+        folder.pop_back();
+    return folder;
+}
+
+bool has_wildcard(const std::wstring& name) { return name.find_first_of(L"*?") != std::wstring::npos; }
+
+// What the dialog makes of a typed path. A folder's name opens that folder: a save dialog then
+// takes its proposed name there, an open dialog still wants a file. Otherwise the default
+// extension is added and the dialog checks the path (a file that must exist, a folder to save
+// into that exists).
+scripted_user::file_dialog_choice choose(const scripted_user::file_dialog_request& request,
+                                         const std::wstring& typed) {
+    if (!typed.empty() && found(typed, true)) {
+        const std::wstring folder = without_last_separator(typed);
+        const std::wstring proposed = request.file_name.substr(name_start(request.file_name));
+        if (!request.save || proposed.empty() || has_wildcard(proposed))
+            return {L"",
+                    folder + (request.save ? L" is a folder, and the dialog proposes no name to save in it"
+                                           : L" is a folder, not a file to open")};
+        const bool ends_in_separator = typed.back() == L'\\' || typed.back() == L'/';
+        const wchar_t separator = typed.find(L'\\') == std::wstring::npos ? L'/' : L'\\';
+        return {with_default_extension(request,
+                                       ends_in_separator ? typed + proposed : typed + separator + proposed),
+                L""};
+    }
+    const std::wstring path = with_default_extension(request, typed);
     if (!request.save) {
-        if ((request.flags & OFN_FILEMUSTEXIST) && !found_in_any_case(path, false))
-            return L"there is no file " + path + L" to open";
-        return L"";
+        if ((request.flags & OFN_FILEMUSTEXIST) && !found(path, false))
+            return {L"", L"there is no file " + path + L" to open"};
+        return {path, L""};
     }
     // A save dialog shows a folder before it takes a name in it.
-    std::wstring folder = path.substr(0, name_start(path));
-    if (folder.empty() || folder.back() == L':' || found_in_any_case(folder, true)) return L"";
-    if (folder.size() > 1 && (folder.back() == L'\\' || folder.back() == L'/') && folder[folder.size() - 2] != L':')
-        folder.pop_back();
-    return L"there is no folder " + folder + L" to save into";
+    const std::wstring folder = path.substr(0, name_start(path));
+    if (folder.empty() || folder.back() == L':' || found(folder, true)) return {path, L""};
+    return {L"", L"there is no folder " + without_last_separator(folder) + L" to save into"};
 }
 
 bool copy_out(const std::wstring& text, LPWSTR buffer, DWORD size) {
@@ -124,13 +113,14 @@ BOOL run(LPOPENFILENAMEW dialog, bool save) {
     const scripted_user::file_dialog_answer answer = script->answer(request);
     if (!answer.ok) return FALSE;
 
-    const std::wstring path = with_default_extension(request, answer.path);
-    const size_t name = name_start(path);
-    const std::wstring refused = refusal(request, path);
-    if (!refused.empty()) {
-        scripted_user::add_problem(L"the file dialog \"" + request.title + L"\" refused the scripted answer: " + refused);
+    const scripted_user::file_dialog_choice choice = choose(request, answer.path);
+    if (!choice.refusal.empty()) {
+        scripted_user::add_problem(L"the file dialog \"" + request.title +
+                                   L"\" refused the scripted answer: " + choice.refusal);
         return FALSE;
     }
+    const std::wstring& path = choice.path;
+    const size_t name = name_start(path);
     const bool exists = GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
     if (save && (dialog->Flags & OFN_OVERWRITEPROMPT) && exists) {
         const std::wstring question = path.substr(name) + L" already exists.\nDo you want to replace it?";
@@ -155,8 +145,9 @@ BOOL run(LPOPENFILENAMEW dialog, bool save) {
 
 }  // namespace
 
-std::wstring scripted_user::file_dialog_refusal(const file_dialog_request& request, const std::wstring& path) {
-    return refusal(request, with_default_extension(request, path));
+scripted_user::file_dialog_choice scripted_user::file_dialog_choose(const file_dialog_request& request,
+                                                                    const std::wstring& typed) {
+    return choose(request, typed);
 }
 
 extern "C" {

@@ -1,11 +1,19 @@
-// Paths: the mapping of Windows paths to Linux paths, and the C runtime's _wsplitpath,
-// _wsplitpath_s and _wmakepath with their Windows semantics (drive letters, both separators).
+// Paths: the mapping of Windows paths to Linux paths, names found in any letter case as Windows
+// finds them, and the C runtime's _wsplitpath, _wsplitpath_s and _wmakepath with their Windows
+// semantics (drive letters, both separators).
 #include <win32_platform.h>
 
+#include <dirent.h>
+#include <locale.h>
+#include <sys/stat.h>
+#include <wctype.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cwchar>
+#include <cwctype>
 #include <string>
 
 namespace {
@@ -67,7 +75,70 @@ void copy_fixed_part(wchar_t* out, const std::wstring& part, size_t limit, const
     copy_part(out, part, limit);
 }
 
+bool exists(const std::string& path) {
+    struct stat st {};
+    return lstat(path.c_str(), &st) == 0;
+}
+
+// Windows compares names letter by letter in upper case, beyond ASCII too; the program's own
+// locale may know only ASCII letters.
+wint_t upper_case(wchar_t c) {
+    static const locale_t unicode = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t(0));
+    return unicode ? towupper_l(static_cast<wint_t>(c), unicode) : std::towupper(static_cast<wint_t>(c));
+}
+
+// A name that is not valid UTF-8 has no letter case: it matches only itself.
+bool same_ignoring_case(const std::string& a, const std::string& b) {
+    const std::wstring x = win32_platform::from_utf8(a), y = win32_platform::from_utf8(b);
+    if (win32_platform::to_utf8(x) != a || win32_platform::to_utf8(y) != b) return false;
+    return x.size() == y.size() && std::equal(x.begin(), x.end(), y.begin(), [](wchar_t p, wchar_t q) {
+               return upper_case(p) == upper_case(q);
+           });
+}
+
+// The entry of `folder` that is `name` in another letter case, or empty. Where several are (a
+// case-sensitive file system allows it), the first in byte order, so that every call agrees.
+std::string other_case_entry(const std::string& folder, const std::string& name) {
+    DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir) return {};
+    std::string match;
+    // The 64-bit entries: a 32-bit program's readdir fails on a file system of 64-bit offsets.
+    while (const dirent64* entry = readdir64(dir))
+        if (same_ignoring_case(entry->d_name, name) && (match.empty() || entry->d_name < match))
+            match = entry->d_name;
+    closedir(dir);
+    return match;
+}
+
 }  // namespace
+
+std::string win32_platform::find_in_any_case(const std::string& path) {
+    if (path.empty() || exists(path)) return path;
+    std::string found = path[0] == '/' ? "/" : "";
+    size_t start = 0;
+    for (; start < path.size();) {
+        size_t end = path.find('/', start);
+        if (end == std::string::npos) end = path.size();
+        const std::string name = path.substr(start, end - start);
+        if (!name.empty()) {
+            const std::string separator = found.empty() || found.back() == '/' ? "" : "/";
+            std::string next = found + separator + name;
+            if (!exists(next)) {
+                const std::string match = other_case_entry(found, name);
+                if (match.empty()) break;  // the rest stays as given: a new name, or a missing folder
+                next = found + separator + match;
+            }
+            found = next;
+        }
+        start = end + 1;
+    }
+    if (start >= path.size()) {
+        if (path.back() == '/' && found.back() != '/') found += '/';
+        return found;
+    }
+    return found.empty() || found.back() == '/' ? found + path.substr(start)
+                                                : found + '/' + path.substr(start);
+}
 
 std::string win32_platform::map_path(const wchar_t* path) {
     if (!path) return {};
@@ -75,7 +146,7 @@ std::string win32_platform::map_path(const wchar_t* path) {
     const wchar_t* p = path;
     if (p[0] && p[1] == L':') p += 2;
     for (; *p; ++p) linux_path += *p == L'\\' ? L'/' : *p;
-    return to_utf8(linux_path);
+    return find_in_any_case(to_utf8(linux_path));
 }
 
 extern "C" {
@@ -89,9 +160,8 @@ void _wsplitpath(const wchar_t* path, wchar_t* drive, wchar_t* dir, wchar_t* fna
     copy_fixed_part(ext, parts.ext, _MAX_EXT, "extension", path);
 }
 
-errno_t _wsplitpath_s(const wchar_t* path, wchar_t* drive, size_t drive_size, wchar_t* dir,
-                      size_t dir_size, wchar_t* fname, size_t fname_size, wchar_t* ext,
-                      size_t ext_size) {
+errno_t _wsplitpath_s(const wchar_t* path, wchar_t* drive, size_t drive_size, wchar_t* dir, size_t dir_size,
+                      wchar_t* fname, size_t fname_size, wchar_t* ext, size_t ext_size) {
     struct out_part {
         wchar_t* buffer;
         size_t size;

@@ -321,6 +321,47 @@ TEST_F(Files, WfopenMapsThePathAndIgnoresTextMode) {
     EXPECT_EQ(_wfopen(windows_path("absent.txt").c_str(), L"rb"), nullptr);
 }
 
+// Every file function finds a name in any letter case, and a new file goes into the folder that
+// exists under its real name, keeping its own name as given.
+TEST_F(Files, NamesAreFoundInAnyLetterCase) {
+    fs::create_directories(folder / "Sub");
+    std::ofstream(folder / "Sub" / "Data.txt") << "data";
+
+    EXPECT_NE(GetFileAttributesW(windows_path("SUB\\DATA.TXT").c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(GetFileAttributesW(windows_path("sub").c_str()), DWORD(FILE_ATTRIBUTE_DIRECTORY));
+    HANDLE in = CreateFileW(windows_path("sub\\data.TXT").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                            OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(in, INVALID_HANDLE_VALUE);
+    char buffer[8] = {};
+    DWORD read = 0;
+    EXPECT_TRUE(ReadFile(in, buffer, sizeof buffer, &read, nullptr));
+    EXPECT_EQ(std::string(buffer, read), "data");
+    CloseHandle(in);
+
+    HANDLE out = CreateFileW(windows_path("SUB\\New.Txt").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+    ASSERT_NE(out, INVALID_HANDLE_VALUE);
+    CloseHandle(out);
+    EXPECT_TRUE(fs::exists(folder / "Sub" / "New.Txt"));
+    EXPECT_FALSE(fs::exists(folder / "SUB"));
+
+    EXPECT_TRUE(CopyFileW(windows_path("SUB\\DATA.txt").c_str(), windows_path("sub\\copy.txt").c_str(), TRUE));
+    EXPECT_EQ(contents("Sub/copy.txt"), "data");
+    // Replacing a file in other letter case replaces that file: no second one beside it.
+    EXPECT_TRUE(MoveFileExW(windows_path("SUB\\COPY.TXT").c_str(), windows_path("sub\\new.txt").c_str(),
+                            MOVEFILE_REPLACE_EXISTING));
+    EXPECT_EQ(contents("Sub/New.Txt"), "data");
+    EXPECT_FALSE(fs::exists(folder / "Sub" / "copy.txt"));
+    EXPECT_FALSE(fs::exists(folder / "Sub" / "new.txt"));
+    EXPECT_TRUE(DeleteFileW(windows_path("sub\\NEW.TXT").c_str()));
+    EXPECT_FALSE(fs::exists(folder / "Sub" / "New.Txt"));
+
+    // A folder that exists in no letter case is a missing path.
+    SetLastError(0);
+    EXPECT_EQ(CreateFileW(windows_path("Other\\New.txt").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr),
+              INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_PATH_NOT_FOUND));
+}
+
 TEST(CurrentDirectory, AnswersLengthOrNeededSizeLikeWindows) {
     const std::wstring cwd = fs::current_path().wstring();
     const DWORD needed = GetCurrentDirectoryW(0, nullptr);

@@ -1,11 +1,15 @@
-// Windows paths: splitting and making them with the C runtime's rules, and their mapping to
-// Linux paths.
+// Windows paths: splitting and making them with the C runtime's rules, their mapping to Linux
+// paths, and names found in any letter case.
 #include <windows.h>
 #include <win32_platform.h>
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cerrno>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -170,6 +174,66 @@ INSTANTIATE_TEST_SUITE_P(
                     map_case{"non_ascii", L"C:\\M\u00FCnchen\\\u20AC.txt",
                              "/M\xC3\xBCnchen/\xE2\x82\xAC.txt"},
                     map_case{"empty", L"", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Names in any letter case, as Windows finds them. "{dir}" is a folder of the test's own that
+// holds the folder "bk3" with the file "Korva.px_", the folder "\u00dcber", and the folder "Mixed"
+// with "NAME.txt", "Name.txt" and "name.txt" (names that only a case-sensitive system can hold).
+struct lookup_case {
+    const char* name;
+    const wchar_t* windows;
+    const char* found;
+};
+
+void PrintTo(const lookup_case& c, std::ostream* os) { *os << c.name; }
+
+class FindInAnyCase : public testing::TestWithParam<lookup_case> {
+protected:
+    static void SetUpTestSuite() {
+        std::filesystem::create_directories(dir() / "bk3");
+        std::filesystem::create_directories(dir() / "Mixed");
+        std::filesystem::create_directories(dir() /
+                                            "\xC3\x9C"
+                                            "ber");
+        for (const char* file : {"bk3/Korva.px_", "Mixed/NAME.txt", "Mixed/Name.txt", "Mixed/name.txt"})
+            std::ofstream(dir() / file) << "x";
+    }
+    static void TearDownTestSuite() { std::filesystem::remove_all(dir()); }
+    static std::filesystem::path dir() {
+        return std::filesystem::temp_directory_path() / ("any-case-" + std::to_string(getpid()));
+    }
+    template <class Text>
+    static Text in_dir(Text text, const Text& folder) {
+        const Text mark{'{', 'd', 'i', 'r', '}'};
+        for (size_t at = text.find(mark); at != Text::npos; at = text.find(mark))
+            text.replace(at, mark.size(), folder);
+        return text;
+    }
+};
+
+TEST_P(FindInAnyCase, MapsEachNameToTheOneThatExists) {
+    const std::wstring windows = in_dir<std::wstring>(GetParam().windows, dir().wstring());
+    EXPECT_EQ(win32_platform::map_path(windows.c_str()),
+              in_dir<std::string>(GetParam().found, dir().string()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, FindInAnyCase,
+    testing::Values(
+        lookup_case{"exact", L"{dir}/bk3/Korva.px_", "{dir}/bk3/Korva.px_"},
+        lookup_case{"other_case_with_a_drive", L"C:{dir}\\BK3\\KORVA.PX_", "{dir}/bk3/Korva.px_"},
+        lookup_case{"exact_one_of_several_wins", L"{dir}/MIXED/Name.txt", "{dir}/Mixed/Name.txt"},
+        lookup_case{"exact_lower_case_one_wins", L"{dir}/mixed/name.txt", "{dir}/Mixed/name.txt"},
+        lookup_case{"several_without_an_exact_one_give_the_first_in_byte_order", L"{dir}/Mixed/nAmE.TXT",
+                    "{dir}/Mixed/NAME.txt"},
+        lookup_case{"beyond_ascii", L"{dir}/\u00fcBER",
+                    "{dir}/\xC3\x9C"
+                    "ber"},
+        lookup_case{"missing_in_any_case_stays_as_given", L"{dir}/Bk9/korva.px_", "{dir}/Bk9/korva.px_"},
+        lookup_case{"new_file_in_a_folder_of_other_case", L"{dir}/BK3/New.PX_", "{dir}/bk3/New.PX_"},
+        lookup_case{"existing_names_after_a_missing_one_stay_as_given", L"{dir}/no/BK3", "{dir}/no/BK3"},
+        lookup_case{"folder_with_its_separator", L"{dir}\\BK3\\", "{dir}/bk3/"},
+        lookup_case{"file_as_a_folder", L"{dir}/BK3/korva.PX_/x", "{dir}/bk3/Korva.px_/x"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -8,7 +8,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cwchar>
 #include <filesystem>
 #include <string>
 
@@ -137,7 +139,7 @@ struct Refusal_Case {
 
 void PrintTo(const Refusal_Case& c, std::ostream* os) { *os << c.name; }
 
-class FileDialogRefusal : public FileDialog, public testing::WithParamInterface<Refusal_Case> {
+class FileDialogInFolder : public FileDialog {
 protected:
     void SetUp() override {
         std::filesystem::create_directories(dir / "Sub");
@@ -155,6 +157,8 @@ protected:
         std::filesystem::temp_directory_path() / ("file-dialog-" + std::to_string(getpid()));
 };
 
+class FileDialogRefusal : public FileDialogInFolder, public testing::WithParamInterface<Refusal_Case> {};
+
 TEST_P(FileDialogRefusal, SaysWhyAndAnswersAsCancelled) {
     const Refusal_Case& c = GetParam();
     const std::wstring path = in_dir(c.path), refusal = in_dir(c.refusal);
@@ -162,7 +166,8 @@ TEST_P(FileDialogRefusal, SaysWhyAndAnswersAsCancelled) {
     asked.save = c.save;
     asked.flags = c.flags;
     asked.default_extension = L"px_";
-    EXPECT_EQ(scripted_user::file_dialog_refusal(asked, path), refusal);
+    asked.file_name = buffer;
+    EXPECT_EQ(scripted_user::file_dialog_choose(asked, path).refusal, refusal);
 
     scripted_user::queue_file_dialog(path);
     OPENFILENAMEW ofn = request();
@@ -187,6 +192,9 @@ INSTANTIATE_TEST_SUITE_P(
                      L"there is no file {dir}/missing.px_ to open"},
         Refusal_Case{"OpenWithoutTheFlagTakesAnyName", false, OFN_HIDEREADONLY, L"{dir}/missing.px_", L""},
         Refusal_Case{"OpenAFileNamedInOtherLetterCase", false, open_flags, L"{dir}/CHOSEN.PX_", L""},
+        Refusal_Case{"OpenAFolder", false, open_flags, L"{dir}/SUB", L"{dir}/SUB is a folder, not a file to open"},
+        Refusal_Case{"OpenAFolderWithItsSeparator", false, OFN_HIDEREADONLY, L"{dir}/Sub/",
+                     L"{dir}/Sub is a folder, not a file to open"},
         Refusal_Case{"SaveIntoMissingFolder", true, save_flags, L"{dir}/missing/korva4410.px_",
                      L"there is no folder {dir}/missing to save into"},
         Refusal_Case{"SaveIntoMissingFolderOfAWindowsPath", true, save_flags, L"C:\\no-such-folder\\korva4410.px_",
@@ -197,6 +205,33 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal_Case{"SaveIntoTheRoot", true, save_flags, L"C:\\korva-no-such-file.px_", L""},
         Refusal_Case{"SaveIntoTheWorkingFolder", true, save_flags, L"korva-no-such-file.px_", L""}),
     [](const testing::TestParamInfo<Refusal_Case>& info) { return std::string(info.param.name); });
+
+// A save dialog given a folder's name opens that folder and takes its proposed name there.
+TEST_F(FileDialogInFolder, SaveGivenAFoldersNameSavesInItUnderTheProposedName) {
+    const std::wstring folder = in_dir(L"{dir}/SUB");
+    for (const std::wstring& typed : {folder, folder + L"/"}) {
+        scripted_user::queue_file_dialog(typed);
+        OPENFILENAMEW ofn = request();
+        ASSERT_TRUE(GetSaveFileNameW(&ofn)) << scripted_user::problems().size();
+        EXPECT_EQ(std::wstring(buffer), folder + L"/korva4410.px_");
+        EXPECT_EQ(std::wstring(title), L"korva4410.px_");
+        std::wcscpy(buffer, L"korva4410.px_");
+    }
+    std::wstring windows_folder = L"C:" + folder;
+    std::replace(windows_folder.begin(), windows_folder.end(), L'/', L'\\');
+    scripted_user::queue_file_dialog(windows_folder);
+    OPENFILENAMEW ofn = request();
+    ASSERT_TRUE(GetSaveFileNameW(&ofn));
+    EXPECT_EQ(std::wstring(buffer), windows_folder + L"\\korva4410.px_");
+
+    // Without a proposed name it waits for one.
+    scripted_user::file_dialog_request asked;
+    asked.save = true;
+    asked.file_name = L"*.px_";
+    EXPECT_EQ(scripted_user::file_dialog_choose(asked, folder).refusal,
+              folder + L" is a folder, and the dialog proposes no name to save in it");
+    scripted_user::reset();
+}
 
 TEST_F(FileDialog, TooSmallABufferIsReported) {
     scripted_user::queue_file_dialog(L"C:\\tmp\\a-rather-long-path.px_");
