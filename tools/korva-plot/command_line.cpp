@@ -213,7 +213,7 @@ int run_command_line(const std::vector<std::string>& arguments, std::ostream& ou
     try {
         std::vector<std::string> args = arguments;
         if (strip_command(args))
-            return configure(parse_configure_line(args), out) == Configure_Ending::ok ? exit_ok : exit_cancelled;
+            return configure(parse_configure_line(args), out, err) == Configure_Ending::ok ? exit_ok : exit_cancelled;
         Plot_Options options = parse_command_line(args);
         options.progress_display = progress;
         if (!options.plot_file && options.copies > 1)

@@ -15,9 +15,11 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "configuration_save.h"
+#include "configure_report.h"
 #include "control_outcome.h"
 #include "dialog_items.h"
 #include "dialog_view.h"
@@ -107,6 +109,7 @@ struct Script_Player {
     Control_Outcomes* outcomes = nullptr;
     const Item_Ranges* ranges = nullptr;
     Exchange_Watch* exchange = nullptr;
+    Warnings* warnings = nullptr;
     std::size_t next = 0;
     bool ran = false;
     std::string failed;                 // the script's action that the user could not do, and why
@@ -130,6 +133,7 @@ struct Script_Player {
             std::string reason = why_not(user, action);
             const std::size_t answers = exchange->mark();
             if (ends_dialog(action.kind) && captions.size() == 1) exchange->before_ending();
+            if (reason.empty()) outcomes->before_action(user, action);
             if (reason.empty() && !act(user, action, *exchange, out)) reason = "the dialog did not take it";
             // A file dialog that refused the script's answer: the user could not go on from there.
             if (failed.empty() && reason.empty()) failed = exchange->refusal_since(answers);
@@ -142,11 +146,11 @@ struct Script_Player {
             touched.insert(items.begin(), items.end());
             for (const std::string& item : items)
                 if (!held.count(item))
-                    out << "warning: " << control << " sets the item " << item
-                        << ", which the configuration does not hold (the driver's catalog lists no such custom "
-                           "capability): OK does not save it\n";
-            if (changes_a_control(action.kind)) outcomes->after_action(user, action, items, *ranges, out);
-            exchange->report_since(answers, out);
+                    warnings->warn(control + " sets the item " + item +
+                                   ", which the configuration does not hold (the driver's catalog lists no such "
+                                   "custom capability): OK does not save it");
+            if (changes_a_control(action.kind)) outcomes->after_action(user, action, items, *ranges, *warnings);
+            exchange->report_since(answers, *warnings);
             if (user.ended()) break;
         }
         // Left open, the dialog is ended with the Escape key, as the user leaves it.
@@ -229,11 +233,13 @@ Item_Values values_of(const std::vector<Custom_Item>& items) {
 
 }  // namespace
 
-Configure_Ending configure(const Configure_Options& options, std::ostream& out) {
+Configure_Ending configure(const Configure_Options& options, std::ostream& out, std::ostream& err) {
     Plot_Options plot = options.plot;
     const Configuration_Seen seen = see_configuration(options.config);
     const bool file_exists = configuration_exists(options.config);
-    if (file_exists) apply_configuration(read_configuration(options.config), options.given, plot);
+    std::optional<Plot_Configuration> held;  // the file as read, to say what OK changes in it
+    if (file_exists) held = read_configuration(options.config);
+    if (held) apply_configuration(*held, options.given, plot);
     plot.dialog_decides_ranges = true;
     const std::string definitions = definitions_file_of(plot);
     const File_Identity definitions_before = File_Identity::of(definitions);
@@ -264,6 +270,7 @@ Configure_Ending configure(const Configure_Options& options, std::ostream& out) 
     std::string failed_note;             // what the failure left
     Control_Outcomes outcomes;
     Exchange_Watch exchange(definitions);
+    Warnings warnings(out, err);
     with_definition(plot, [&](MX_Plotter_Definition& definition) {
         before = values_of(stored_items(definition));
         const Item_Ranges ranges = item_ranges(definition);
@@ -276,6 +283,7 @@ Configure_Ending configure(const Configure_Options& options, std::ostream& out) 
             player.outcomes = &outcomes;
             player.ranges = &ranges;
             player.exchange = &exchange;
+            player.warnings = &warnings;
             scripted_user::queue_dialog([&](scripted_user::dialog& user) { player.play(user); });
             bool configured = false;
             try {
@@ -301,7 +309,7 @@ Configure_Ending configure(const Configure_Options& options, std::ostream& out) 
             }
             touched.insert(player.touched.begin(), player.touched.end());
             if (configured) ending = Configure_Ending::ok;
-            if (configured) exchange.report_ok(out);
+            if (configured) exchange.report_ok(warnings);
         }
         DestroyWindow(host);
         items = stored_items(definition);
@@ -325,33 +333,31 @@ Configure_Ending configure(const Configure_Options& options, std::ostream& out) 
 
     out << (ending == Configure_Ending::ok ? "OK" : "cancelled") << "; the configuration holds "
         << items.size() << " custom item" << (items.size() == 1 ? "" : "s") << '\n';
-    bool changed = false;
     for (const Custom_Item& item : items) {
         out << "  item " << item.name << '=' << item.value;
         const auto was = before.find(item.name);
-        if (was != before.end() && was->second != item.value) {
+        if (was != before.end() && was->second != item.value)
             out << " (was " << was->second << ')' << origin_of_change(item.name, touched);
-            changed = true;
-        }
         out << '\n';
     }
     if (ending == Configure_Ending::ok) {
-        outcomes.report_saved(items, out);
-        if (!changed) out << "the OK saved no change: every item holds the value it held before the dialog opened\n";
+        outcomes.report_saved(items, warnings);
         Plot_Configuration saved;
         saved.paper = plot.paper;
         saved.source = plot.source;
         saved.mode = plot.mode;
         saved.dpi = plot.dpi;
         saved.items = items;
+        report_file_changes(options.config, held, seen.text, saved, out);
         save_configuration(options.config, saved, seen);
         out << "saved " << options.config << '\n';
+        warn_device_variant(options.config, saved, warnings);
     } else if (file_exists) {
         out << nothing_saved << options.config << " is unchanged\n";
     } else {
         out << nothing_saved << options.config << " does not exist and was not created\n";
     }
-    if (ending != Configure_Ending::ok && !definitions_note.empty()) out << "note: " << definitions_note << '\n';
+    if (ending != Configure_Ending::ok && !definitions_note.empty()) warnings.note(definitions_note);
     return ending;
 }
 

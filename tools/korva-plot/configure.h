@@ -25,8 +25,9 @@ enum class Configure_Ending { ok, cancelled };
 
 // Opens the dialog, plays the script (each `reopen` opens it again), prints on `out` what each
 // action acts on, what the dialogs show and what the configuration holds, and saves when an
-// opening ended with OK. Throws Plot_Error; a script action the user could not do is one (it
-// says why), and so is an action after the dialog has ended that no `reopen` comes before.
-Configure_Ending configure(const Configure_Options& options, std::ostream& out);
+// opening ended with OK, saying what that changes in the file. Warnings and notes stand in the
+// transcript and go to `err` too. Throws Plot_Error; a script action the user could not do is
+// one (it says why), and so is an action after the dialog has ended that no `reopen` comes before.
+Configure_Ending configure(const Configure_Options& options, std::ostream& out, std::ostream& err);
 
 }  // namespace korva_plot
