@@ -210,9 +210,8 @@ INSTANTIATE_TEST_SUITE_P(
                                 "the button 1031 \"Reset To Defaults\""}),
     [](const testing::TestParamInfo<Unheld_Case>& info) { return std::string(info.param.item); });
 
-const char no_change[] = "the OK saved no change: every item holds the value it held before the dialog opened\n";
-
 TEST_F(ConfigureInstalled, OkSaysWhatItChangedOrThatItChangedNothing) {
+    const std::string no_change = "the OK saved no change: " + config + " holds these settings and items already\n";
     // The first OK brings the other resolution's items to their presets.
     ASSERT_EQ(run_installed({"--paper", "A4_Sheet", "--do", "ok"}), exit_ok) << err.str();
     ASSERT_EQ(run_installed({"--do", "ok"}), exit_ok) << err.str();
@@ -301,6 +300,7 @@ INSTANTIATE_TEST_SUITE_P(
 // The user's only change is to a control whose item the configuration does not hold: OK says it
 // saved no change.
 TEST_F(ConfigureWithoutItem, OkAfterAChangeItCannotKeepSaysItChangedNothing) {
+    const std::string no_change = "the OK saved no change: " + config + " holds these settings and items already\n";
     remove_capability("RASTER_ChangeColor");
     ASSERT_EQ(run_installed({"--paper", "A4_Sheet", "--do", "ok"}), exit_ok) << err.str();
     ASSERT_EQ(run_installed({"--do", "check 1001 on", "--do", "ok"}), exit_ok) << err.str();
@@ -351,6 +351,11 @@ TEST_P(ConfigureKeptValue, WarningSaysWhatTheControlHoldsAndTheRunSucceeds) {
             << transcript;
     }
     EXPECT_EQ(warnings, std::size_t(!c.warning.empty()) + std::size_t(!c.saved_warning.empty())) << transcript;
+    // The same warnings on stderr, with the prefix.
+    std::string on_stderr;
+    for (const std::string* warning : {&c.warning, &c.saved_warning})
+        if (!warning->empty()) on_stderr += "korva-plot: warning: " + *warning + "\n";
+    EXPECT_EQ(err.str(), on_stderr);
     EXPECT_EQ(saved_item(c.item), c.saved) << read_file(config);
 }
 
@@ -374,6 +379,25 @@ INSTANTIATE_TEST_SUITE_P(
                   "FeedOffset_360", -17, feed_edit + " held \"\" after typing \"abc\"; OK saved FeedOffset_360=-17"},
         Kept_Case{"LoneSign", "type 1035 -", "", "FeedOffset_360", -17,
                   feed_edit + " held \"-\" after typing \"-\"; OK saved FeedOffset_360=-17"},
+        // The number typed in another form: the edit shows it as the dialog writes numbers.
+        Kept_Case{"PlusSign", "type 1035 +5", "", "FeedOffset_360", 5, ""},
+        Kept_Case{"LeadingZero", "type 1035 07", "", "FeedOffset_360", 7, ""},
+        Kept_Case{"MinusZero", "type 1035 -0", "", "FeedOffset_360", 0, ""},
+        Kept_Case{"PlusSignWhereNoSignIsTaken", "type 1033 +3", "", "PaperThick_360", 3, ""},
+        // The thickness edit takes no sign: the range is named, since -1 is outside it.
+        Kept_Case{"SignWhereNoneIsTaken", "type 1033 -1",
+                  "Paper Config: the edit 1033 (Paper Thickness) holds \"1\" after typing \"-1\": the dialog dropped "
+                  "the sign (PaperThick_360 takes values from 0 to 15)",
+                  "PaperThick_360", 1, ""},
+        Kept_Case{"SignWhereNoneIsTakenAndAboveTheRange", "type 1033 -20",
+                  "Paper Config: the edit 1033 (Paper Thickness) holds \"15\" after typing \"-20\": the dialog dropped "
+                  "the sign and changed \"20\" to \"15\" (PaperThick_360 takes values from 0 to 15)",
+                  "PaperThick_360", 15, ""},
+        // The dialog rewrites the edit while it is typed into: its limit does not cut "0099".
+        Kept_Case{"LeadingZerosAboveTheRange", "type 1035 0099",
+                  feed_edit + " holds \"70\" after typing \"0099\": the dialog changed it (FeedOffset_360 takes values "
+                              "from -70 to 70)",
+                  "FeedOffset_360", 70, ""},
         Kept_Case{"SliderWithinItsRange", "slider 1040 3", "", "VacuumIndex_360", 3, ""},
         Kept_Case{"SliderBeyondItsRange", "slider 1040 9",
                   "Paper Config: the slider 1040 (Paper Suction) is at 4 after sliding to 9: it goes from 0 to 4",

@@ -18,9 +18,11 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "configuration_save.h"
+#include "configure_report.h"
 #include "control_outcome.h"
 #include "dialog_items.h"
 #include "dialog_view.h"
@@ -112,6 +114,7 @@ struct Script_Player {
     Control_Outcomes* outcomes = nullptr;
     const Item_Ranges* ranges = nullptr;
     Exchange_Watch* exchange = nullptr;
+    Warnings* warnings = nullptr;
     std::size_t next = 0;
     bool ran = false;
     std::string failed;                 // the script's action that the user could not do, and why
@@ -140,6 +143,7 @@ struct Script_Player {
             std::string reason = why_not(user, action);
             const std::size_t answers = exchange->mark();
             if (ends_dialog(action.kind) && captions.size() == 1) exchange->before_ending();
+            if (reason.empty()) outcomes->before_action(user, action);
             if (reason.empty() && !act(user, action, *exchange, out)) reason = "the dialog did not take it";
             // A file dialog that refused the script's answer: the user could not go on from there.
             if (failed.empty() && reason.empty()) failed = exchange->refusal_since(answers);
@@ -152,11 +156,11 @@ struct Script_Player {
             touched.insert(items.begin(), items.end());
             for (const std::string& item : items)
                 if (!held.count(item))
-                    out << "warning: " << control << " sets the item " << item
-                        << ", which the configuration does not hold (the driver's catalog lists no such custom "
-                           "capability): OK does not save it\n";
-            if (changes_a_control(action.kind)) outcomes->after_action(user, action, items, *ranges, out);
-            exchange->report_since(answers, out);
+                    warnings->warn(control + " sets the item " + item +
+                                   ", which the configuration does not hold (the driver's catalog lists no such "
+                                   "custom capability): OK does not save it");
+            if (changes_a_control(action.kind)) outcomes->after_action(user, action, items, *ranges, *warnings);
+            exchange->report_since(answers, *warnings);
             if (user.ended()) break;
         }
         // Left open, the dialog is ended with the Escape key, as the user leaves it.
@@ -252,11 +256,14 @@ Configure_Ending configure(const Configure_Options& options, std::ostream& out, 
     Plot_Options plot;
     Configuration_Seen seen;
     bool file_exists = false;
+    std::optional<Plot_Configuration> held;  // the file as read, to say what OK changes in it
     const auto read_and_check = [&] {
         plot = options.plot;
         seen = see_configuration(options.config);
         file_exists = configuration_exists(options.config);
-        if (file_exists) apply_configuration(read_configuration(options.config), options.given, plot);
+        held.reset();
+        if (file_exists) held = read_configuration(options.config);
+        if (held) apply_configuration(*held, options.given, plot);
         plot.dialog_decides_ranges = true;
         if (plot.paper.empty())
             throw Usage_Error("no paper given: " + options.config + " does not exist yet, so --paper NAME is needed");
@@ -299,6 +306,7 @@ Configure_Ending configure(const Configure_Options& options, std::ostream& out, 
     bool ok_stored = false;              // an OK stored its presets in the definitions file
     Control_Outcomes outcomes;
     Exchange_Watch exchange(definitions);
+    Warnings warnings(out, err);
     with_definition(plot, [&](MX_Plotter_Definition& definition) {
         before = values_of(stored_items(definition));
         const Item_Ranges ranges = item_ranges(definition);
@@ -311,6 +319,7 @@ Configure_Ending configure(const Configure_Options& options, std::ostream& out, 
             player.outcomes = &outcomes;
             player.ranges = &ranges;
             player.exchange = &exchange;
+            player.warnings = &warnings;
             scripted_user::queue_dialog([&](scripted_user::dialog& user) { player.play(user); });
             bool configured = false;
             try {
@@ -336,7 +345,7 @@ Configure_Ending configure(const Configure_Options& options, std::ostream& out, 
             }
             touched.insert(player.touched.begin(), player.touched.end());
             if (configured) ending = Configure_Ending::ok;
-            if (configured && exchange.report_ok(out)) ok_stored = true;
+            if (configured && exchange.report_ok(warnings)) ok_stored = true;
         }
         DestroyWindow(host);
         items = stored_items(definition);
@@ -371,25 +380,22 @@ Configure_Ending configure(const Configure_Options& options, std::ostream& out, 
 
     out << (ending == Configure_Ending::ok ? "OK" : "cancelled") << "; the configuration holds "
         << items.size() << " custom item" << (items.size() == 1 ? "" : "s") << '\n';
-    bool changed = false;
     for (const Custom_Item& item : items) {
         out << "  item " << item.name << '=' << item.value;
         const auto was = before.find(item.name);
-        if (was != before.end() && was->second != item.value) {
+        if (was != before.end() && was->second != item.value)
             out << " (was " << was->second << ')' << origin_of_change(item.name, touched);
-            changed = true;
-        }
         out << '\n';
     }
     if (ending == Configure_Ending::ok) {
-        outcomes.report_saved(items, out);
-        if (!changed) out << "the OK saved no change: every item holds the value it held before the dialog opened\n";
+        outcomes.report_saved(items, warnings);
         Plot_Configuration saved;
         saved.paper = plot.paper;
         saved.source = plot.source;
         saved.mode = plot.mode;
         saved.dpi = plot.dpi;
         saved.items = items;
+        report_file_changes(options.config, held, seen.text, saved, out);
         if (cancel_signal() != 0)
             throw unsaved(std::string(cancel_signal_name()) + " came after the dialog had ended: " + options.config +
                           " was not saved");
@@ -399,12 +405,13 @@ Configure_Ending configure(const Configure_Options& options, std::ostream& out, 
             throw unsaved(error.what());
         }
         out << "saved " << options.config << '\n';
+        warn_device_variant(options.config, saved, warnings);
     } else if (file_exists) {
         out << nothing_saved << options.config << " is unchanged\n";
     } else {
         out << nothing_saved << options.config << " does not exist and was not created\n";
     }
-    if (ending != Configure_Ending::ok && !definitions_note.empty()) out << "note: " << definitions_note << '\n';
+    if (ending != Configure_Ending::ok && !definitions_note.empty()) warnings.note(definitions_note);
     return ending;
 }
 

@@ -6,12 +6,12 @@
 
 #include <map>
 #include <optional>
-#include <ostream>
 #include <string>
 #include <vector>
 
 #include "plot.h"
 #include "script.h"
+#include "warnings.h"
 
 class MX_Plotter_Definition;
 
@@ -32,15 +32,19 @@ Item_Ranges item_ranges(MX_Plotter_Definition& definition);
 
 class Control_Outcomes {
 public:
-    // After an action that changed the control of these items: prints a warning when a `type` or
-    // `slider` left the control holding something else than asked, and keeps the control for
+    // Just before an action: what an edit that the action types into holds.
+    void before_action(const scripted_user::dialog& user, const Script_Action& action);
+
+    // After an action that changed the control of these items: warns when a `type` or `slider`
+    // left the control holding something else than asked (not when an edit shows the number typed
+    // in its own form, "5" for "+5" or "05"), and keeps the control for
     // report_saved when it was warned about or holds no number. Any action on the same items
     // replaces what an earlier one left.
     void after_action(const scripted_user::dialog& user, const Script_Action& action,
-                      const std::vector<std::string>& items, const Item_Ranges& ranges, std::ostream& out);
+                      const std::vector<std::string>& items, const Item_Ranges& ranges, Warnings& warnings);
 
     // After OK: each kept control whose item OK saved with another value than the control held.
-    void report_saved(const std::vector<Custom_Item>& saved, std::ostream& out) const;
+    void report_saved(const std::vector<Custom_Item>& saved, Warnings& warnings) const;
 
 private:
     struct Outcome {
@@ -49,6 +53,7 @@ private:
         std::vector<std::string> items;
     };
     std::vector<Outcome> m_outcomes;
+    std::wstring m_before;  // what the edit held before the action
 };
 
 }  // namespace korva_plot

@@ -91,7 +91,8 @@ std::string Exchange_Watch::refusal_since(std::size_t mark) const {
     return "";
 }
 
-void Exchange_Watch::report_since(std::size_t mark, std::ostream& out) {
+void Exchange_Watch::report_since(std::size_t mark, Warnings& report) {
+    std::ostream& out = report.transcript();
     for (std::size_t i = mark; i < m_taken->size(); ++i) {
         Taken& answer = (*m_taken)[i];
         if (answer.reported || !answer.refusal.empty()) continue;
@@ -116,25 +117,25 @@ void Exchange_Watch::report_since(std::size_t mark, std::ostream& out) {
         const std::string why = why_not_replaced(answer.target_file);
         if (answer.save && asked && why.empty())
             // The file could be replaced: the save dialog's question whether to replace it got no Yes.
-            out << "warning: Export wrote nothing: the save dialog asked whether to replace " << shown(answer.target)
-                << " and got no yes ('answer yes' before the click gives it)\n";
+            report.warn("Export wrote nothing: the save dialog asked whether to replace " + shown(answer.target) +
+                        " and got no yes ('answer yes' before the click gives it)");
         else if (answer.save)
-            out << "warning: Export wrote nothing: " << shown(answer.target) << " could not be written" << why
-                << ", and the dialog does not say so\n";
+            report.warn("Export wrote nothing: " + shown(answer.target) + " could not be written" + why +
+                        ", and the dialog does not say so");
         else
-            out << "warning: Import did not install " << shown(answer.path) << ": " << shown(answer.target)
-                << " could not be written" << why
-                << ", and the dialog does not say so; it shows the imported values, the file keeps its presets\n";
+            report.warn("Import did not install " + shown(answer.path) + ": " + shown(answer.target) + " could not be written" +
+                        why + ", and the dialog does not say so; it shows the imported values, the file keeps its "
+                              "presets");
     }
 }
 
 void Exchange_Watch::before_ending() { m_before_ending = File_Identity::of(m_definitions); }
 
-bool Exchange_Watch::report_ok(std::ostream& out) const {
+bool Exchange_Watch::report_ok(Warnings& report) const {
     // OK rewrites the definitions file whole, as a new file that takes its place.
     if (File_Identity::of(m_definitions) != m_before_ending) return true;
-    out << "warning: the presets were not stored: the driver's definitions file " << m_definitions
-        << " could not be written" << why_not_replaced(m_definitions) << ", and the dialog's OK does not say so\n";
+    report.warn("the presets were not stored: the driver's definitions file " + m_definitions + " could not be written" +
+                why_not_replaced(m_definitions) + ", and the dialog's OK does not say so");
     return false;
 }
 

@@ -9,11 +9,11 @@
 
 #include <cstddef>
 #include <memory>
-#include <ostream>
 #include <string>
 #include <vector>
 
 #include "script.h"
+#include "warnings.h"
 
 namespace korva_plot {
 
@@ -45,13 +45,14 @@ public:
     std::size_t mark() const { return m_taken->size(); }
     // The script's failure when a file dialog refused an answer; empty when none did.
     std::string refusal_since(std::size_t mark) const;
-    // What Import installed and Export wrote with the answers, each said once.
-    void report_since(std::size_t mark, std::ostream& out);
+    // What Import installed and Export wrote with the answers, each said once: in the transcript,
+    // or as a warning where the dialog wrote nothing and does not say so.
+    void report_since(std::size_t mark, Warnings& report);
 
     // Just before an action that may end the custom properties; after they ended with OK, whether
     // OK stored the presets (warned when not).
     void before_ending();
-    bool report_ok(std::ostream& out) const;
+    bool report_ok(Warnings& report) const;
 
 private:
     struct Taken {

@@ -1,0 +1,76 @@
+// The configuration file's changes at configure's OK, and the paper that its Device_ID cannot plot.
+#include "configure_report.h"
+
+#include <map>
+
+#include "device_variant.h"
+
+namespace korva_plot {
+
+namespace {
+
+std::string source_text(const std::string& source) {
+    return source.empty() ? "none: from the paper name" : source;
+}
+
+}  // namespace
+
+std::vector<std::string> file_changes(const Plot_Configuration& held, const Plot_Configuration& saved) {
+    std::vector<std::string> changes;
+    const auto setting = [&](const char* name, const std::string& now, const std::string& was) {
+        if (now != was) changes.push_back(std::string(name) + ' ' + now + " (was " + was + ')');
+    };
+    setting("paper", saved.paper, held.paper);
+    if (saved.source != held.source) setting("source", source_text(saved.source), source_text(held.source));
+    setting("mode", saved.mode, held.mode);
+    setting("dpi", std::to_string(saved.dpi), std::to_string(held.dpi));
+    std::map<std::string, long> was;
+    for (const Custom_Item& item : held.items) was[item.name] = item.value;
+    for (const Custom_Item& item : saved.items) {
+        const auto old = was.find(item.name);
+        const std::string line = "item " + item.name + '=' + std::to_string(item.value);
+        if (old == was.end())
+            changes.push_back(line + " (new in the file)");
+        else if (old->second != item.value)
+            changes.push_back(line + " (was " + std::to_string(old->second) + ')');
+        if (old != was.end()) was.erase(old);
+    }
+    for (const Custom_Item& item : held.items)
+        if (was.count(item.name)) changes.push_back("item " + item.name + '=' + std::to_string(item.value) + " dropped");
+    return changes;
+}
+
+void report_file_changes(const std::string& file, const std::optional<Plot_Configuration>& held,
+                         const std::string& held_text, const Plot_Configuration& saved, std::ostream& out) {
+    if (!held) {
+        out << "the OK creates " << file << " with paper " << saved.paper
+            << (saved.source.empty() ? std::string() : ", source " + saved.source) << ", mode " << saved.mode
+            << ", dpi " << saved.dpi << " and the " << saved.items.size() << " item"
+            << (saved.items.size() == 1 ? "" : "s") << " above\n";
+        return;
+    }
+    const std::vector<std::string> changes = file_changes(*held, saved);
+    if (changes.empty()) {
+        if (held_text == format_configuration(saved))
+            out << "the OK saved no change: " << file << " holds these settings and items already\n";
+        else
+            out << "the OK changes no setting or item of " << file
+                << "; it writes the file anew in korva-plot's form, without its comments\n";
+        return;
+    }
+    out << "the OK saves " << changes.size() << " change" << (changes.size() == 1 ? "" : "s") << " into " << file
+        << ":\n";
+    for (const std::string& change : changes) out << "  " << change << '\n';
+}
+
+void warn_device_variant(const std::string& file, const Plot_Configuration& saved, Warnings& warnings) {
+    if (!needs_device_variant_1(saved.paper)) return;
+    for (const Custom_Item& item : saved.items)
+        if (item.name == device_id_item && item.value != 0) return;
+    warnings.warn(saved.paper + " is a size of device variant 1, and " + file +
+                  " holds Device_ID 0: a plot with it will fail (the driver describes the paper as A4, and the "
+                  "print-job module refuses the page with error 104); give it Device_ID 1 (configure or plot "
+                  "with --item Device_ID=1)");
+}
+
+}  // namespace korva_plot
