@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "configure_fixture.h"
-#include "device_variant.h"
+#include "variant_note.h"
 #include "../../driver/paper_tables.h"
 #include "../../driver/shared_tables.h"
 
@@ -156,25 +156,28 @@ TEST_F(ConfigureInstalled, FileOfTheSameValuesInOtherWordsIsNotUnchanged) {
 
 // ---- A paper that the saved Device_ID cannot plot ----
 
-// korva-plot's list is the driver's: the names its variant-1 tables recognise and its variant-0
-// tables do not.
+// korva-plot's sizes are the driver's: on each source, the names its variant-1 table recognises
+// and its variant-0 table does not.
 TEST(DeviceVariant, SizesAreThoseOnlyTheDriversVariant1TablesHold) {
-    std::set<std::string> variant_0, variant_1;
-    for (int source = 0; source < 3; ++source) {
+    const struct {
+        int index;
+        const char* name;
+    } sources[] = {{paper_roll, "P0"}, {paper_save_roll, "P1"}, {paper_sheet, "P2"}};
+    std::set<std::string> only_1;
+    for (const auto& source : sources) {
+        std::set<std::string> names[device_variants];
         for (int variant = 0; variant < device_variants; ++variant) {
-            const Paper_Table& table = paper_tables[variant][source];
-            for (int i = 0; i < table.count; ++i)
-                (variant == 0 ? variant_0 : variant_1).insert(test_support::narrow(table.entries[i].host_name));
+            const Paper_Table& table = paper_tables[variant][source.index];
+            for (int i = 0; i < table.count; ++i) names[variant].insert(test_support::narrow(table.entries[i].host_name));
+        }
+        for (const std::string& name : names[1]) {
+            EXPECT_EQ(variant_1_paper(name, source.name), !names[0].count(name)) << name << " from " << source.name;
+            if (!names[0].count(name)) only_1.insert(name);
         }
     }
-    std::size_t only_1 = 0;
-    for (const std::string& name : variant_1) {
-        EXPECT_EQ(needs_device_variant_1(name), !variant_0.count(name)) << name;
-        only_1 += !variant_0.count(name);
-    }
-    EXPECT_EQ(only_1, 13u);
-    EXPECT_FALSE(needs_device_variant_1("A0_Sheet_Other"));
-    EXPECT_FALSE(needs_device_variant_1(""));
+    EXPECT_EQ(only_1.size(), 13u);
+    EXPECT_FALSE(variant_1_paper("A4_Sheet", "P2"));
+    EXPECT_FALSE(variant_1_paper("", "P0"));
 }
 
 struct Variant_Case {

@@ -3,7 +3,8 @@
 
 #include <map>
 
-#include "device_variant.h"
+#include "plot.h"
+#include "variant_note.h"
 
 namespace korva_plot {
 
@@ -64,7 +65,7 @@ void report_file_changes(const std::string& file, const std::optional<Plot_Confi
 }
 
 void warn_device_variant(const std::string& file, const Plot_Configuration& saved, Warnings& warnings) {
-    if (!needs_device_variant_1(saved.paper)) return;
+    if (!variant_1_paper(saved.paper, saved.source.empty() ? default_source(saved.paper) : saved.source)) return;
     for (const Custom_Item& item : saved.items)
         if (item.name == device_id_item && item.value != 0) return;
     warnings.warn(saved.paper + " is a size of device variant 1, and " + file +

@@ -9,6 +9,9 @@
 
 namespace korva_plot {
 
+// The custom item that chooses the variant.
+constexpr char device_id_item[] = "Device_ID";
+
 // Whether the driver knows the paper (a catalog size name) from that source ("P0", "P1", "P2")
 // as device variant 1 only: A0, ANSI E and ARCH E from every source, and the A1, ANSI D and
 // ARCH D landscape rolls.
