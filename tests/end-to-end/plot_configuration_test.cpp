@@ -375,13 +375,14 @@ struct Script_Error_Case {
     const char* name;
     std::vector<std::string> args;
     std::string message;
+    int status = exit_usage;  // a fault of the script file is the file's: exit_failed, without the usage hint
 };
 
 void PrintTo(const Script_Error_Case& c, std::ostream* os) { *os << c.name; }
 
 class ConfigureUsage : public ConfigureCommand, public testing::WithParamInterface<Script_Error_Case> {};
 
-TEST_P(ConfigureUsage, IsRefusedWithStatus2BeforeTheDialogOpens) {
+TEST_P(ConfigureUsage, IsRefusedBeforeTheDialogOpens) {
     folder.write_file("plot.cfg", saved_text);
     folder.write_file("bad.txt", "click 1001\n\nclick\n");
     folder.write_file("ctrl.txt", "show\nok\x07\n");
@@ -397,8 +398,10 @@ TEST_P(ConfigureUsage, IsRefusedWithStatus2BeforeTheDialogOpens) {
             arg = folder.path("mark.txt");
         else if (arg == "FOLDER")
             arg = folder.path("scripts");
-    EXPECT_EQ(run(args), exit_usage);
+    EXPECT_EQ(run(args), GetParam().status);
     EXPECT_NE(err.str().find(GetParam().message), std::string::npos) << err.str();
+    EXPECT_EQ(err.str().find("--help tells the usage") != std::string::npos, GetParam().status == exit_usage)
+        << err.str();
     EXPECT_EQ(out.str(), "");
     EXPECT_EQ(read_file(config), saved_text);
 }
@@ -415,15 +418,18 @@ INSTANTIATE_TEST_SUITE_P(
         Script_Error_Case{"FileWithoutPath", {"--do", "file "}, "'file PATH'"},
         Script_Error_Case{"ColourBeyondThePalette", {"--do", "color 256"}, "'color INDEX (0 to 255)'"},
         Script_Error_Case{"ColourNotANumber", {"--do", "color red"}, "'color INDEX (0 to 255)'"},
-        Script_Error_Case{"ScriptLineNamed", {"--script", "BAD"}, "bad.txt:3: 'click' is not of the form 'click ID'"},
-        Script_Error_Case{"ScriptThatIsAFolder", {"--script", "FOLDER"}, "scripts: a folder, not a script file"},
-        Script_Error_Case{"ScriptWithAControlByte", {"--script", "CTRL"}, "ctrl.txt:2: a control byte \\x07 at column 3"},
+        Script_Error_Case{"ScriptLineNamed", {"--script", "BAD"}, "bad.txt:3: 'click' is not of the form 'click ID'",
+                          exit_failed},
+        Script_Error_Case{"ScriptThatIsAFolder", {"--script", "FOLDER"}, "scripts: a folder, not a script file", exit_failed},
+        Script_Error_Case{"ScriptWithAControlByte", {"--script", "CTRL"}, "ctrl.txt:2: a control byte \\x07 at column 3",
+                          exit_failed},
         Script_Error_Case{"ByteOrderMarkAfterTheStart", {"--script", "MARK"},
-                          "mark.txt:2: unknown action '\\xEF\\xBB\\xBFok'"},
+                          "mark.txt:2: unknown action '\\xEF\\xBB\\xBFok'", exit_failed},
         Script_Error_Case{"ByteOrderMarkInADo", {"--do", "\xEF\xBB\xBFshow"},
                           "--do 1: unknown action '\\xEF\\xBB\\xBFshow'"},
         Script_Error_Case{"LongWordIsCut", {"--do", std::string(1000, 'p')},
                           "--do 1: unknown action '" + std::string(64, 'p') + "... (1,000 bytes)' ("},
+        Script_Error_Case{"ScriptThatIsMissing", {"--script", "nowhere.txt"}, "nowhere.txt", exit_failed},
         Script_Error_Case{"DrawingGiven", {"drawing.kpd"}, "configure takes no drawing"},
         Script_Error_Case{"PlotOption", {"--output", "x.prn"}, "unknown option '--output' for configure"}),
     [](const testing::TestParamInfo<Script_Error_Case>& info) { return std::string(info.param.name); });

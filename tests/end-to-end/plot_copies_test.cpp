@@ -129,8 +129,8 @@ TEST_F(PlotCopies, ThreeToThePrinterAreThreeIdenticalJobsFromOneRunOfTheModule) 
     EXPECT_EQ(window.rows_position, window.rows_range);
     // Each copy is shown as it starts, and each bar is named for what it counts: the rows of the
     // first copy, the chunks of the copies file for the others, and all copies in hundredths.
-    const std::string rows = std::to_string(jobs[0].picture.height);
-    const std::string chunks = std::to_string(window.rows_range);
+    const std::string rows = with_thousands(jobs[0].picture.height);
+    const std::string chunks = with_thousands(std::size_t(window.rows_range));
     const std::string caption = "korva-plot: Print Spool Status (3 Copies): ";
     EXPECT_NE(first_shown(caption + "copy 1 of 3: rows ").find(" of " + rows + ", all copies "), std::string::npos)
         << display.str();
@@ -159,8 +159,8 @@ TEST_F(PlotCopies, ToAFileMakesOneCopyWhateverTheCopies) {
     EXPECT_FALSE(window.copies_bar);
     EXPECT_EQ(window.rows_range, result.rows_sent);
     EXPECT_EQ(window.rows_position, window.rows_range);
-    EXPECT_EQ(last_shown().rfind("korva-plot: Print Spool Status: rows " + std::to_string(result.rows_sent) + " of " +
-                                     std::to_string(result.rows_sent),
+    EXPECT_EQ(last_shown().rfind("korva-plot: Print Spool Status: rows " + with_thousands(result.rows_sent) + " of " +
+                                     with_thousands(result.rows_sent),
                                  0),
               0u)
         << last_shown();
@@ -489,7 +489,7 @@ TEST_P(PlotFirstCopyCut, SigintHalfwayIsNoWholeCopyAndTheDisplayStaysOnCopy1) {
                                                  " Copies): copy 1 of " + std::to_string(copies) + ": rows "
                                            : "korva-plot: Print Spool Status: rows ";
     EXPECT_EQ(last_shown.rfind(caption, 0), 0u) << last_shown;
-    EXPECT_NE(last_shown.find(" of " + std::to_string(height) + ", "), std::string::npos) << last_shown;
+    EXPECT_NE(last_shown.find(" of " + with_thousands(height) + ", "), std::string::npos) << last_shown;
     EXPECT_EQ(shown.find("copy 2"), std::string::npos) << shown;
 }
 

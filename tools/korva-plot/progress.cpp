@@ -158,15 +158,18 @@ void Plot_Progress::show(bool force) {
         const long copy = copy_being_sent();
         m_copy_shown = copy;
         const int all = m_view.copies_range > 0 ? m_view.copies_position * 100 / m_view.copies_range : 0;
-        std::snprintf(line, sizeof line, "korva-plot: %s: copy %ld of %d%s %d of %d, all copies %d%%, %.1f s",
+        std::snprintf(line, sizeof line, "korva-plot: %s: copy %ld of %d%s %s of %s, all copies %d%%, %.1f s",
                       narrow(m_view.caption).c_str(), copy, m_copies,
-                      copy > 1 ? " from the copies file: chunks" : ": rows", m_view.rows_position,
-                      m_view.rows_range, all, elapsed_seconds());
+                      copy > 1 ? " from the copies file: chunks" : ": rows",
+                      with_thousands(m_view.rows_position).c_str(), with_thousands(m_view.rows_range).c_str(), all,
+                      elapsed_seconds());
     } else if (m_job && m_view.seen) {
-        std::snprintf(line, sizeof line, "korva-plot: %s: rows %d of %d, %.1f s", narrow(m_view.caption).c_str(),
-                      m_view.rows_position, m_view.rows_range, elapsed_seconds());
+        std::snprintf(line, sizeof line, "korva-plot: %s: rows %s of %s, %.1f s", narrow(m_view.caption).c_str(),
+                      with_thousands(m_view.rows_position).c_str(), with_thousands(m_view.rows_range).c_str(),
+                      elapsed_seconds());
     } else if (m_phase == "drawing" && m_total > 0) {
-        std::snprintf(line, sizeof line, "korva-plot: drawing, %zu of %zu commands, %.1f s", m_done, m_total,
+        std::snprintf(line, sizeof line, "korva-plot: drawing, %s of %s commands, %.1f s",
+                      with_thousands(std::int64_t(m_done)).c_str(), with_thousands(std::int64_t(m_total)).c_str(),
                       elapsed_seconds());
     } else {
         std::snprintf(line, sizeof line, "korva-plot: %s, %.1f s", m_phase.c_str(), elapsed_seconds());

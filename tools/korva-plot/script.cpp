@@ -203,12 +203,21 @@ Script_Action parse_action(const std::string& text, const std::string& where) {
     return action;
 }
 
+namespace {
+
+// A fault of the script file is the file's, not wrong usage of the command line: the run fails.
+struct Script_File_Error : Plot_Error {
+    explicit Script_File_Error(const std::string& what) : Plot_Error(Kind::setup, what) {}
+};
+
+}  // namespace
+
 std::vector<Script_Action> read_script(const std::string& file) {
     // A FIFO is read as it comes, line by line: a script may come from another program.
     const std::string refused = why_not_text_file(file, "a script file", false);
-    if (!refused.empty()) throw Usage_Error(file + ": " + refused);
+    if (!refused.empty()) throw Script_File_Error(file + ": " + refused);
     std::ifstream in(file, std::ios::binary);
-    if (!in) throw Usage_Error("cannot read the script " + file);
+    if (!in) throw Script_File_Error("cannot read the script " + file);
     std::vector<Script_Action> script;
     std::string line;
     Line_Reader lines(in);
@@ -218,20 +227,24 @@ std::vector<Script_Action> read_script(const std::string& file) {
         try {
             read = lines.next(line);
         } catch (const std::ios_base::failure&) {
-            throw Usage_Error(where + ": read error");
+            throw Script_File_Error(where + ": read error");
         }
         if (read == Line_Reader::Result::end) break;
-        if (read == Line_Reader::Result::too_long) throw Usage_Error(where + ": " + too_long_text());
+        if (read == Line_Reader::Result::too_long) throw Script_File_Error(where + ": " + too_long_text());
         if (number == 1) drop_byte_order_mark(line);
         // A line ends with LF or CR LF: the CR is no part of a `file` action's path, nor of the echo.
         if (!line.empty() && line.back() == '\r') line.pop_back();
         const std::string fault = control_byte_fault(line);
-        if (!fault.empty()) throw Usage_Error(where + ": " + fault);
+        if (!fault.empty()) throw Script_File_Error(where + ": " + fault);
         const std::size_t start = line.find_first_not_of(" \t\r");
         if (start == std::string::npos || line[start] == '#') continue;
-        script.push_back(parse_action(line.substr(start), where));
+        try {
+            script.push_back(parse_action(line.substr(start), where));
+        } catch (const Usage_Error& error) {
+            throw Script_File_Error(error.what());
+        }
     }
-    if (in.bad()) throw Usage_Error("cannot read the script " + file + ": read error");
+    if (in.bad()) throw Script_File_Error("cannot read the script " + file + ": read error");
     return script;
 }
 

@@ -39,7 +39,8 @@ std::string script_actions_help(std::size_t width = 80);
 // One action of the script language; `where` names it in errors. Throws Usage_Error.
 Script_Action parse_action(const std::string& text, const std::string& where);
 // A script file: one action a line, blank lines and # comments skipped, a byte-order mark at its
-// start passed over. Throws Usage_Error.
+// start passed over. Throws Plot_Error (Kind::setup) naming the file, and its line where a line
+// is at fault: a fault of the file, not wrong usage.
 std::vector<Script_Action> read_script(const std::string& file);
 
 }  // namespace korva_plot
