@@ -269,7 +269,23 @@ INSTANTIATE_TEST_SUITE_P(
                        },
                        "--output and the drawing name the same file"},
         Same_File_Case{"PreviewIsTheDrawing", [](Plot_Options& o, test_support::Driver_Install&) { o.preview = o.drawing; },
-                       "--preview and the drawing name the same file"}),
+                       "--preview and the drawing name the same file"},
+        // The plot follows a link to a file not there yet and writes that file.
+        Same_File_Case{"OutputIsALinkToThePreviewNotYetWritten",
+                       [](Plot_Options& o, test_support::Driver_Install& f) {
+                           fs::create_symlink("picture.png", f.path("linked.prn"));
+                           o.output = f.path("linked.prn");
+                           o.preview = f.path("picture.png");
+                       },
+                       "--output and --preview name the same file"},
+        Same_File_Case{"OutputIsALinkToTheCopiesFileNotYetThere",
+                       [](Plot_Options& o, test_support::Driver_Install& f) {
+                           fs::create_symlink("korva.cpy", f.path("linked.prn"));
+                           o.output = f.path("linked.prn");
+                           o.plot_file = f.dir() + "/";
+                           o.copies = 2;
+                       },
+                       "--output and the copies file name the same file"}),
     [](const testing::TestParamInfo<Same_File_Case>& info) { return std::string(info.param.name); });
 
 TEST_F(Fault_Plot, MissingOutputFolderIsRefusedBeforeDrawingNamingTheFileAndTheReason) {

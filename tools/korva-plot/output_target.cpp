@@ -93,9 +93,15 @@ void Output_Target::abandon() noexcept {
 void check_distinct_files(const std::vector<Named_File>& files) {
     // Existing files are the same when they are one file; new ones when their paths, resolved as
     // far as they exist, are equal.
-    // One replaced by name is its folder's resolved path and its own name.
+    // One replaced by name is its folder's resolved path and its own name. Others are followed
+    // through their links as a plot writes them, also to a file not there yet.
     auto resolved = [](const Named_File& file, std::error_code& error) {
-        const fs::path path = fs::absolute(file.path, error);
+        const std::string followed = file.by_name ? file.path : korva_stream::followed_links(file.path);
+        if (followed.empty()) {
+            error = std::error_code(errno, std::generic_category());
+            return fs::path();
+        }
+        const fs::path path = fs::absolute(followed, error);
         if (!file.by_name || error) return fs::weakly_canonical(path, error);
         return fs::weakly_canonical(path.parent_path(), error) / path.filename();
     };
