@@ -161,7 +161,8 @@ TEST_F(ConfigureInstalled, DriverHeldByAnotherRunIsRefusedAfterTheWait) {
     ASSERT_TRUE(other.held);
     EXPECT_EQ(run_installed({"--do", "check 1001 on", "--do", "ok"}), exit_failed) << err.str();
     const std::string named = driver.path(plugin_name);
-    EXPECT_EQ(err.str(), "korva-plot: another configure run is using the driver " + named + "; waiting up to " +
+    EXPECT_EQ(err.str(), "korva-plot: another configure run (or another program's lock on the folder " +
+                             driver.dir() + ") is using the driver " + named + "; waiting up to " +
                              std::to_string(claim_wait_seconds) + " seconds for it to end\nkorva-plot: another "
                              "configure run on the driver " + named + " (or another program's lock on its folder " +
                              driver.dir() + ") held it for " + std::to_string(claim_wait_seconds) +
@@ -225,6 +226,9 @@ TEST_F(ConfigureInstalled, SaveRefusedAfterOkSaysWhatOkStoredAndWhere) {
                              driver.path("korva4410.px_") + ", where they stay\n");
     EXPECT_EQ(read_file(config), "paper A3_Sheet\n");
     EXPECT_EQ(entries_of(folder.dir()), std::vector<std::string>{"plot.cfg"});
+    // What the save would have changed is not told as made.
+    EXPECT_EQ(out.str().find("the OK saves"), std::string::npos) << out.str();
+    EXPECT_EQ(out.str().find("saved " + config), std::string::npos) << out.str();
 }
 
 // Another user's file in a world-writable sticky folder is not replaced: the run is refused

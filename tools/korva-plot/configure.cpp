@@ -20,6 +20,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <sstream>
 
 #include "configuration_save.h"
 #include "configure_report.h"
@@ -395,7 +396,9 @@ Configure_Ending configure(const Configure_Options& options, std::ostream& out, 
         saved.mode = plot.mode;
         saved.dpi = plot.dpi;
         saved.items = items;
-        report_file_changes(options.config, held, seen.text, saved, out);
+        // Said once the save went through: a refused save changes nothing in the file.
+        std::ostringstream changes;
+        report_file_changes(options.config, held, seen.text, saved, changes);
         if (cancel_signal() != 0)
             throw unsaved(std::string(cancel_signal_name()) + " came after the dialog had ended: " + options.config +
                           " was not saved");
@@ -404,7 +407,7 @@ Configure_Ending configure(const Configure_Options& options, std::ostream& out, 
         } catch (const Plot_Error& error) {
             throw unsaved(error.what());
         }
-        out << "saved " << options.config << '\n';
+        out << changes.str() << "saved " << options.config << '\n';
         warn_device_variant(options.config, saved, warnings);
     } else if (file_exists) {
         out << nothing_saved << options.config << " is unchanged\n";

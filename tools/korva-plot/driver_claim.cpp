@@ -25,8 +25,8 @@ Driver_Claim::Driver_Claim(const std::string& driver, const std::string& module,
                                                       "; nothing saved");
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(claim_wait_seconds);
     const Lock_Result result = lock_until(m_fd, deadline, [&] {
-        notes << "korva-plot: another configure run is using the driver " << driver << "; waiting up to " << seconds
-              << " seconds for it to end\n"
+        notes << "korva-plot: another configure run (or another program's lock on the folder " << folder
+              << ") is using the driver " << driver << "; waiting up to " << seconds << " seconds for it to end\n"
               << std::flush;
     });
     if (result == Lock_Result::taken) {
