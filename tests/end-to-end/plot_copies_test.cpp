@@ -147,6 +147,16 @@ TEST_F(PlotCopies, ThreeToThePrinterAreThreeIdenticalJobsFromOneRunOfTheModule) 
         << last_shown();
 }
 
+TEST_F(PlotCopies, DisplayCountsCopiesAsTheMessagesCountThem) {
+    Plot_Options options = small_plot(1000);
+    options.area = Area_mm{0, 2, 0, 1.5};
+    options.plot_file = folder.dir() + "/";
+    EXPECT_EQ(plot(options).copies, 1000);
+    EXPECT_EQ(last_shown().rfind("korva-plot: Print Spool Status (1000 Copies): copy 1,000 of 1,000 from the copies file", 0),
+              0u)
+        << last_shown();
+}
+
 TEST_F(PlotCopies, ToAFileMakesOneCopyWhateverTheCopies) {
     ASSERT_TRUE(probe.loaded());
     const Plot_Result result = plot(small_plot(3));

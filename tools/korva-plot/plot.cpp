@@ -509,7 +509,7 @@ void check_job(const Output_Target& target, const Drawing& drawing, const Plot_P
                               : watch.whole_jobs() < watch.jobs() ? "a copy with fewer rows than its page"
                                                                   : "a command cut off";
         throw Plot_Error(Kind::output, "the print job did not end well: its stream holds " + missing +
-                                           " after " + std::to_string(watch.rows()) + " rows" + left);
+                                           " after " + with_thousands(watch.rows()) + " rows" + left);
     }
 }
 
