@@ -152,6 +152,16 @@ TEST_F(ConfigureInstalled, FileOfTheSameValuesInOtherWordsIsNotUnchanged) {
               std::vector<std::string>{"the OK changes no setting or item of " + config +
                                        "; it writes the file anew in korva-plot's form, without its comments"})
         << out.str();
+    // Without a comment of the user's (korva-plot's own first line aside), none is said to go.
+    for (const char* other_words : {"RASTER_RGB_Back_Color=0x0\n", "RASTER_RGB_Back_Color=0\r\n"}) {
+        text = read_file(config);
+        text.replace(text.find("RASTER_RGB_Back_Color=0\n"), 24, other_words);
+        folder.write_file("plot.cfg", text);
+        ASSERT_EQ(run_installed({"--do", "ok"}), exit_ok) << err.str();
+        EXPECT_EQ(change_block(out.str()), std::vector<std::string>{"the OK changes no setting or item of " + config +
+                                                                    "; it writes the file anew in korva-plot's form"})
+            << text;
+    }
 }
 
 // ---- A paper that the saved Device_ID cannot plot ----
