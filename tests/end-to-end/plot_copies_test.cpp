@@ -251,6 +251,15 @@ TEST_F(PlotCopies, CommandLineNotesThatAPlotToAFileHoldsOneCopyAndHowToSendCopie
     EXPECT_NE(err.str().find("--plot-file FOLDER/"), std::string::npos) << err.str();
     const std::vector<std::uint8_t> bytes = file_bytes(output);
     EXPECT_EQ(korva_stream::decode_stream_jobs(bytes.data(), bytes.size()).size(), 1u);
+    // Counted as every message counts.
+    err.str("");
+    ASSERT_EQ(run_command_line({"--driver", built_plugin, "--paper", "A4_Sheet", "--output", output, "--copies",
+                                "1200", folder.path("drawing.kpd")},
+                               out, err),
+              exit_ok)
+        << err.str();
+    EXPECT_EQ(err.str().rfind("korva-plot: note: a plot to a file holds one copy; to send 1,200 copies", 0), 0u)
+        << err.str();
 }
 
 TEST_F(PlotCopies, PlotFileWithAFileNameIsAUsageError) {

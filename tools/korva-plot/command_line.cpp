@@ -235,7 +235,7 @@ int run_command_line(const std::vector<std::string>& arguments, std::ostream& ou
         Plot_Options options = parse_command_line(args);
         options.progress_display = progress;
         if (!options.plot_file && options.copies > 1)
-            err << "korva-plot: note: a plot to a file holds one copy; to send " << options.copies
+            err << "korva-plot: note: a plot to a file holds one copy; to send " << with_thousands(options.copies)
                 << " copies, plot as to a printer whose port is --output: --plot-file FOLDER/ names the folder "
                    "where the driver keeps its copies file\n";
         Signal_Cancel signals;
@@ -251,7 +251,7 @@ int run_command_line(const std::vector<std::string>& arguments, std::ostream& ou
         err << "plotted " << options.drawing << " on " << options.paper << " at " << options.dpi << " dpi ("
             << options.mode << "): " << options.output << ", " << with_thousands(result.output_bytes) << " bytes, "
             << with_thousands(result.rows_sent) << " rows";
-        if (result.copies > 1) err << ", " << result.copies << " copies";
+        if (result.copies > 1) err << ", " << with_thousands(result.copies) << " copies";
         err << '\n';
         if (!options.preview.empty())
             err << "preview: " << options.preview << ", " << with_thousands(result.preview_width) << " x "
