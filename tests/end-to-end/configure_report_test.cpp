@@ -216,6 +216,20 @@ TEST_P(ConfigureDeviceVariant, OkWarnsThatAPlotWillFailWhenThePaperNeedsVariant1
     EXPECT_EQ(err.str().find("device variant"), std::string::npos) << err.str();
 }
 
+// The file's name in the warning is written as the messages write bytes that would not show.
+TEST_F(ConfigureInstalled, WarningWritesTheFilesNameAsMessagesDo) {
+    const std::string turned = folder.path("p\xE2\x80\xAEq.cfg");
+    ASSERT_EQ(run_command_line({"configure", "--driver", driver.path("korva_TR4410_en_32_9.mqx"), "--config", turned,
+                                "--paper", "A0_Sheet", "--do", "ok"},
+                               out, err),
+              exit_ok)
+        << err.str();
+    const std::string warning = "warning: A0_Sheet is a size of device variant 1, and " +
+                                folder.path("p\\xE2\\x80\\xAEq.cfg") + " holds Device_ID 0";
+    EXPECT_EQ(err.str().rfind("korva-plot: " + warning, 0), 0u) << err.str();
+    EXPECT_NE(out.str().find("\n" + warning), std::string::npos) << out.str();
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, ConfigureDeviceVariant,
                          testing::Values(Variant_Case{"A0_Sheet", "0", true}, Variant_Case{"A0_Sheet", "1", false},
                                          Variant_Case{"ANSI_E_Save_Roll_Paper", "0", true},

@@ -127,7 +127,7 @@ void hand_over_copies(std::optional<Plot_Spool>& spool, Plot_Progress& progress)
     const std::string failure = spool->hand_over();
     if (failure.empty()) return;
     progress.finish();
-    std::cerr << "korva-plot: warning: " << failure << '\n';
+    std::cerr << "korva-plot: warning: " << shown_lines(failure) << '\n';
 }
 
 // A plot to a file: the plot settings name it. A plot to the printer: they name a folder or
