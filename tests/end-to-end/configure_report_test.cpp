@@ -152,6 +152,16 @@ TEST_F(ConfigureInstalled, FileOfTheSameValuesInOtherWordsIsNotUnchanged) {
               std::vector<std::string>{"the OK changes no setting or item of " + config +
                                        "; it writes the file anew in korva-plot's form, without its comments"})
         << out.str();
+    // Without a comment of the user's (korva-plot's own first line aside), none is said to go.
+    for (const char* other_words : {"RASTER_RGB_Back_Color=0x0\n", "RASTER_RGB_Back_Color=0\r\n"}) {
+        text = read_file(config);
+        text.replace(text.find("RASTER_RGB_Back_Color=0\n"), 24, other_words);
+        folder.write_file("plot.cfg", text);
+        ASSERT_EQ(run_installed({"--do", "ok"}), exit_ok) << err.str();
+        EXPECT_EQ(change_block(out.str()), std::vector<std::string>{"the OK changes no setting or item of " + config +
+                                                                    "; it writes the file anew in korva-plot's form"})
+            << text;
+    }
 }
 
 // ---- A paper that the saved Device_ID cannot plot ----
@@ -204,6 +214,20 @@ TEST_P(ConfigureDeviceVariant, OkWarnsThatAPlotWillFailWhenThePaperNeedsVariant1
     // Without OK nothing is saved, and nothing is said of a plot.
     ASSERT_EQ(run_installed({"--do", "cancel"}), exit_cancelled) << err.str();
     EXPECT_EQ(err.str().find("device variant"), std::string::npos) << err.str();
+}
+
+// The file's name in the warning is written as the messages write bytes that would not show.
+TEST_F(ConfigureInstalled, WarningWritesTheFilesNameAsMessagesDo) {
+    const std::string turned = folder.path("p\xE2\x80\xAEq.cfg");
+    ASSERT_EQ(run_command_line({"configure", "--driver", driver.path("korva_TR4410_en_32_9.mqx"), "--config", turned,
+                                "--paper", "A0_Sheet", "--do", "ok"},
+                               out, err),
+              exit_ok)
+        << err.str();
+    const std::string warning = "warning: A0_Sheet is a size of device variant 1, and " +
+                                folder.path("p\\xE2\\x80\\xAEq.cfg") + " holds Device_ID 0";
+    EXPECT_EQ(err.str().rfind("korva-plot: " + warning, 0), 0u) << err.str();
+    EXPECT_NE(out.str().find("\n" + warning), std::string::npos) << out.str();
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ConfigureDeviceVariant,

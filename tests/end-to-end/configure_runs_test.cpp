@@ -153,6 +153,26 @@ TEST_F(ConfigureInstalled, ConfigurationBesideTheDriverIsSaved) {
     EXPECT_NE(out.str().find("saved " + beside + "\n"), std::string::npos) << out.str();
 }
 
+// The driver's message boxes are echoed on stderr by the platform, which korva-plot's buffered
+// transcript would overtake: in one log each stands after the action that opened it.
+TEST_F(ConfigureInstalled, MessageBoxStandsAfterItsActionInALogOfBothStreams) {
+    folder.make_dir("backup");
+    folder.write_file("backup/korva4410.px_", "an earlier export");
+    test_support::Child_Run run;
+    run.program = built_file("host/korva-plot");
+    run.arguments = {"configure", "--driver", driver.path(plugin_name), "--config", config, "--paper", "A4_Sheet",
+                     "--do", "ok", "--do", "reopen", "--do", "answer yes", "--do", "file " + folder.path("backup"),
+                     "--do", "click 1034", "--do", "cancel"};
+    run.output = folder.path("log");
+    ASSERT_EQ(test_support::run_child(run), exit_ok);
+    const std::string log = read_file(folder.path("log"));
+    const std::size_t click = log.find("KORVA Custom Properties> click 1034\n");
+    const std::size_t box = log.find("Confirm Save As: ");
+    ASSERT_NE(box, std::string::npos) << log;
+    EXPECT_LT(click, box) << log;
+    EXPECT_LT(box, log.find("exported the definitions to ")) << log;
+}
+
 // Another run holds the driver for longer than a run waits: the run is refused, naming the
 // driver, and neither file is written.
 TEST_F(ConfigureInstalled, DriverHeldByAnotherRunIsRefusedAfterTheWait) {

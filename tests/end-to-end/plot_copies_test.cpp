@@ -147,6 +147,16 @@ TEST_F(PlotCopies, ThreeToThePrinterAreThreeIdenticalJobsFromOneRunOfTheModule) 
         << last_shown();
 }
 
+TEST_F(PlotCopies, DisplayCountsCopiesAsTheMessagesCountThem) {
+    Plot_Options options = small_plot(1000);
+    options.area = Area_mm{0, 2, 0, 1.5};
+    options.plot_file = folder.dir() + "/";
+    EXPECT_EQ(plot(options).copies, 1000);
+    EXPECT_EQ(last_shown().rfind("korva-plot: Print Spool Status (1000 Copies): copy 1,000 of 1,000 from the copies file", 0),
+              0u)
+        << last_shown();
+}
+
 TEST_F(PlotCopies, ToAFileMakesOneCopyWhateverTheCopies) {
     ASSERT_TRUE(probe.loaded());
     const Plot_Result result = plot(small_plot(3));
@@ -241,6 +251,15 @@ TEST_F(PlotCopies, CommandLineNotesThatAPlotToAFileHoldsOneCopyAndHowToSendCopie
     EXPECT_NE(err.str().find("--plot-file FOLDER/"), std::string::npos) << err.str();
     const std::vector<std::uint8_t> bytes = file_bytes(output);
     EXPECT_EQ(korva_stream::decode_stream_jobs(bytes.data(), bytes.size()).size(), 1u);
+    // Counted as every message counts.
+    err.str("");
+    ASSERT_EQ(run_command_line({"--driver", built_plugin, "--paper", "A4_Sheet", "--output", output, "--copies",
+                                "1200", folder.path("drawing.kpd")},
+                               out, err),
+              exit_ok)
+        << err.str();
+    EXPECT_EQ(err.str().rfind("korva-plot: note: a plot to a file holds one copy; to send 1,200 copies", 0), 0u)
+        << err.str();
 }
 
 TEST_F(PlotCopies, PlotFileWithAFileNameIsAUsageError) {

@@ -470,6 +470,17 @@ TEST_P(PlotJobEndRefused, IsAFailureThatLeavesTheTarget) {
     EXPECT_EQ(entries_of(folder.dir()), (std::vector<std::string>{"drawing.kpd", "plot.prn"}));
 }
 
+TEST_F(Fault_Plot, JobEndRefusedCountsTheRowsAsTheOtherMessagesDo) {
+    auto probe = job_module();
+    ASSERT_TRUE(probe.loaded());
+    probe.fail("DestroyJob", -10);
+    Plot_Options options = tiny_plot();
+    options.area = korva_plot::Area_mm{0, tiny_width_mm, 0, 100};  // 1,417 rows at 360 dpi
+    const Plot_Error error = failed_plot(options);
+    EXPECT_NE(std::string(error.what()).find("its stream holds no job end after 1,417 rows"), std::string::npos)
+        << error.what();
+}
+
 INSTANTIATE_TEST_SUITE_P(Calls, PlotJobEndRefused,
                          testing::Values(End_Refusal{"TerminatePage", "no page end"},
                                          End_Refusal{"DestroyJob", "no job end"}),

@@ -881,6 +881,26 @@ TEST_F(CommandLine, HelpPrintsTheUsage) {
     EXPECT_NE(out.str().find("usage: korva-plot"), std::string::npos);
 }
 
+// A file's name may hold bytes that a terminal does not show as they are, or that turn the rest of
+// the line around: messages and the report write them as \xNN, as they write the files' text.
+TEST_F(CommandLine, FileNamesThatWouldNotShowAreEscapedInMessagesAndTheReport) {
+    const std::string turned = write_drawing("bogus\n", "d\xE2\x80\xAEx.kpd");
+    EXPECT_EQ(run({"--driver", built_plugin, "--paper", "A4_Sheet", "--output", output, turned}), exit_failed);
+    EXPECT_EQ(err.str(), "korva-plot: " + folder.path("d\\xE2\\x80\\xAEx.kpd") + ":1: unknown command 'bogus'\n");
+
+    folder.write_file("c\xFFx.cfg", "paper A9_Sheet\n");
+    EXPECT_EQ(run({"--driver", built_plugin, "--config", folder.path("c\xFFx.cfg"), "--output", output,
+                   write_drawing(small_drawing)}),
+              exit_failed);
+    EXPECT_EQ(err.str().rfind("korva-plot: " + folder.path("c\\xFFx.cfg") + ":1: unknown paper 'A9_Sheet'", 0), 0u)
+        << err.str();
+
+    const std::string next_line = write_drawing(small_drawing, "d\xC2\x85.kpd");
+    ASSERT_EQ(run({"--driver", built_plugin, "--paper", "A4_Sheet", "--output", output, next_line}), exit_ok)
+        << err.str();
+    EXPECT_EQ(err.str().rfind("plotted " + folder.path("d\\xC2\\x85.kpd") + " on A4_Sheet", 0), 0u) << err.str();
+}
+
 TEST_F(CommandLine, HostErrorIsPrintedWithItsTextsAndStatus1) {
     devmodel9_test::fail_io_open(true);
     EXPECT_EQ(run(base()), exit_failed);

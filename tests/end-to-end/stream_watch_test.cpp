@@ -48,6 +48,12 @@ Bytes ending(std::uint32_t height) {
     return command(cmd_page_end, u32(1) + u32(height)) + command(cmd_job_end, u32(1));
 }
 Bytes job(int row_count) { return start() + rows(row_count) + ending(row_count); }
+Bytes jobs(int count, int row_count) {
+    Bytes bytes;
+    const Bytes one = job(row_count);
+    for (int i = 0; i < count; ++i) bytes.insert(bytes.end(), one.begin(), one.end());
+    return bytes;
+}
 // A copy cut after `row_count` rows that ends with the first copy's page end and job end.
 Bytes cut_job(int row_count, std::uint32_t height) { return start() + rows(row_count) + ending(height); }
 
@@ -132,6 +138,8 @@ INSTANTIATE_TEST_SUITE_P(
         Held_Case{"OneCopyOfKnownRows", job(4), 1, "1 whole copy", 4},
         Held_Case{"ThreeCopiesOfKnownRows", job(4) + job(4) + job(4), 3, "3 whole copies", 4},
         Held_Case{"SecondCutOfKnownRows", job(4) + cut_job(1, 4), 1, "1 whole copy and a cut one (1 of 4 rows)", 4},
+        Held_Case{"ThousandsOfCopies", jobs(1200, 1) + cut_job(0, 1), 1200,
+                  "1,200 whole copies and a cut one (0 of 1 row)"},
         Held_Case{"RowAfterTheJobEnd", job(1) + row(3), 1, "1 whole copy and a cut one"}),
     [](const testing::TestParamInfo<Held_Case>& info) { return std::string(info.param.name); });
 

@@ -7,6 +7,7 @@
 
 #include "cancel.h"
 #include "text.h"
+#include "text_lines.h"
 
 namespace korva_plot {
 
@@ -228,14 +229,14 @@ int run_command_line(const std::vector<std::string>& arguments, std::ostream& ou
             } catch (const Plot_Error& error) {
                 if (error.kind() != Plot_Error::Kind::cancelled || cancel_signal() == 0) throw;
                 // The message names the signal and says what was saved and what not.
-                err << "korva-plot: " << error.what() << '\n';
+                err << "korva-plot: " << shown_lines(error.what()) << '\n';
                 return exit_signalled + cancel_signal();
             }
         }
         Plot_Options options = parse_command_line(args);
         options.progress_display = progress;
         if (!options.plot_file && options.copies > 1)
-            err << "korva-plot: note: a plot to a file holds one copy; to send " << options.copies
+            err << "korva-plot: note: a plot to a file holds one copy; to send " << with_thousands(options.copies)
                 << " copies, plot as to a printer whose port is --output: --plot-file FOLDER/ names the folder "
                    "where the driver keeps its copies file\n";
         Signal_Cancel signals;
@@ -244,24 +245,24 @@ int run_command_line(const std::vector<std::string>& arguments, std::ostream& ou
             result = plot(options);
         } catch (const Plot_Error& error) {
             if (error.kind() != Plot_Error::Kind::cancelled || cancel_signal() == 0) throw;
-            err << "korva-plot: " << error.what() << " (" << cancel_signal_name() << ")\n";
+            err << "korva-plot: " << shown_lines(error.what()) << " (" << cancel_signal_name() << ")\n";
             return exit_signalled + cancel_signal();
         }
         // On stderr as every message: --output may be stdout.
-        err << "plotted " << options.drawing << " on " << options.paper << " at " << options.dpi << " dpi ("
-            << options.mode << "): " << options.output << ", " << with_thousands(result.output_bytes) << " bytes, "
+        err << "plotted " << shown(options.drawing) << " on " << options.paper << " at " << options.dpi << " dpi ("
+            << options.mode << "): " << shown(options.output) << ", " << with_thousands(result.output_bytes) << " bytes, "
             << with_thousands(result.rows_sent) << " rows";
-        if (result.copies > 1) err << ", " << result.copies << " copies";
+        if (result.copies > 1) err << ", " << with_thousands(result.copies) << " copies";
         err << '\n';
         if (!options.preview.empty())
-            err << "preview: " << options.preview << ", " << with_thousands(result.preview_width) << " x "
+            err << "preview: " << shown(options.preview) << ", " << with_thousands(result.preview_width) << " x "
                 << with_thousands(result.preview_height) << " pixels\n";
         return exit_ok;
     } catch (const Usage_Error& error) {
-        err << "korva-plot: " << error.what() << "\n(korva-plot --help tells the usage)\n";
+        err << "korva-plot: " << shown_lines(error.what()) << "\n(korva-plot --help tells the usage)\n";
         return exit_usage;
     } catch (const std::exception& error) {
-        err << "korva-plot: " << error.what() << '\n';
+        err << "korva-plot: " << shown_lines(error.what()) << '\n';
         return exit_failed;
     }
 }

@@ -136,7 +136,8 @@ struct Script_Player {
             }
             const Script_Action& action = *script[next++];
             if (ends_dialog(action.kind)) show_dialog(user, out);
-            out << prompt << action.source << '\n';
+            // The platform echoes the message boxes that the action opens on stderr, unbuffered.
+            out << prompt << action.source << '\n' << std::flush;
             const std::vector<std::string> items =
                 changes_a_control(action.kind) ? items_of_control(user.caption(), action.id, dpi)
                                                : std::vector<std::string>();
@@ -315,7 +316,7 @@ Configure_Ending configure(const Configure_Options& options, std::ostream& out, 
                                     nullptr, nullptr, nullptr);
         if (!host) throw Plot_Error(Plot_Error::Kind::setup, "cannot create the host window");
         for (std::size_t opening = 0; opening < openings.size() && failed.empty(); ++opening) {
-            if (opening > 0) out << "> " << reopens[opening - 1]->source << '\n';
+            if (opening > 0) out << "> " << reopens[opening - 1]->source << '\n' << std::flush;
             Script_Player player(openings[opening], before, plot.dpi, out);
             player.outcomes = &outcomes;
             player.ranges = &ranges;

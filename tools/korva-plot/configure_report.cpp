@@ -2,8 +2,10 @@
 #include "configure_report.h"
 
 #include <map>
+#include <sstream>
 
 #include "plot.h"
+#include "text_lines.h"
 #include "variant_note.h"
 
 namespace korva_plot {
@@ -12,6 +14,21 @@ namespace {
 
 std::string source_text(const std::string& source) {
     return source.empty() ? "none: from the paper name" : source;
+}
+
+// Whether the text holds a comment of the user's: the first line that korva-plot writes is its own.
+bool has_own_comments(const std::string& text, const std::string& written) {
+    const std::string own = written.substr(0, written.find('\n'));
+    std::istringstream lines(text);
+    std::string line;
+    for (bool first = true; std::getline(lines, line); first = false) {
+        if (first) drop_byte_order_mark(line);
+        const std::size_t start = line.find_first_not_of(" \t");
+        if (start == std::string::npos || line[start] != '#') continue;
+        const std::size_t end = line.find_last_not_of(" \t\r");
+        if (line.substr(start, end + 1 - start) != own) return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -52,11 +69,12 @@ void report_file_changes(const std::string& file, const std::optional<Plot_Confi
     }
     const std::vector<std::string> changes = file_changes(*held, saved);
     if (changes.empty()) {
-        if (held_text == format_configuration(saved))
+        const std::string written = format_configuration(saved);
+        if (held_text == written)
             out << "the OK saved no change: " << file << " holds these settings and items already\n";
         else
-            out << "the OK changes no setting or item of " << file
-                << "; it writes the file anew in korva-plot's form, without its comments\n";
+            out << "the OK changes no setting or item of " << file << "; it writes the file anew in korva-plot's form"
+                << (has_own_comments(held_text, written) ? ", without its comments" : "") << '\n';
         return;
     }
     out << "the OK saves " << changes.size() << " change" << (changes.size() == 1 ? "" : "s") << " into " << file

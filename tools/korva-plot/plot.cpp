@@ -127,7 +127,7 @@ void hand_over_copies(std::optional<Plot_Spool>& spool, Plot_Progress& progress)
     const std::string failure = spool->hand_over();
     if (failure.empty()) return;
     progress.finish();
-    std::cerr << "korva-plot: warning: " << failure << '\n';
+    std::cerr << "korva-plot: warning: " << shown_lines(failure) << '\n';
 }
 
 // A plot to a file: the plot settings name it. A plot to the printer: they name a folder or
@@ -509,7 +509,7 @@ void check_job(const Output_Target& target, const Drawing& drawing, const Plot_P
                               : watch.whole_jobs() < watch.jobs() ? "a copy with fewer rows than its page"
                                                                   : "a command cut off";
         throw Plot_Error(Kind::output, "the print job did not end well: its stream holds " + missing +
-                                           " after " + std::to_string(watch.rows()) + " rows" + left);
+                                           " after " + with_thousands(watch.rows()) + " rows" + left);
     }
 }
 

@@ -19,6 +19,7 @@
 #include "file_checks.h"
 #include "plot_error.h"
 #include "stream_watch.h"
+#include "text.h"
 
 namespace fs = std::filesystem;
 
@@ -127,7 +128,7 @@ void write_preview(const First_Job_Copy& copy, const std::string& complete, cons
         rows.emplace(std::move(stream));
     } catch (const korva_stream::Stream_Error& stream) {
         throw failed("its stream is not a valid command stream: " + stream.message() + " at byte " +
-                     std::to_string(stream.offset()));
+                     with_thousands(static_cast<std::int64_t>(stream.offset())));
     } catch (const std::exception& other) {
         throw failed(other.what());
     }

@@ -158,8 +158,8 @@ void Plot_Progress::show(bool force) {
         const long copy = copy_being_sent();
         m_copy_shown = copy;
         const int all = m_view.copies_range > 0 ? m_view.copies_position * 100 / m_view.copies_range : 0;
-        std::snprintf(line, sizeof line, "korva-plot: %s: copy %ld of %d%s %s of %s, all copies %d%%, %.1f s",
-                      narrow(m_view.caption).c_str(), copy, m_copies,
+        std::snprintf(line, sizeof line, "korva-plot: %s: copy %s of %s%s %s of %s, all copies %d%%, %.1f s",
+                      narrow(m_view.caption).c_str(), with_thousands(copy).c_str(), with_thousands(m_copies).c_str(),
                       copy > 1 ? " from the copies file: chunks" : ": rows",
                       with_thousands(m_view.rows_position).c_str(), with_thousands(m_view.rows_range).c_str(), all,
                       elapsed_seconds());

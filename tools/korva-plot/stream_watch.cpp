@@ -107,7 +107,7 @@ void Stream_Watch::command_done() {
 
 std::string copies_held(const Stream_Watch& watch) {
     const long whole = watch.whole_jobs();
-    const std::string copies = std::to_string(whole) + " whole cop" + (whole == 1 ? "y" : "ies");
+    const std::string copies = with_thousands(whole) + " whole cop" + (whole == 1 ? "y" : "ies");
     if (watch.complete()) return copies;
     // The rows of a copy that its page end names whole, but that did not all come.
     std::string rows;

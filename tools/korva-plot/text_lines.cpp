@@ -99,6 +99,17 @@ void drop_byte_order_mark(std::string& first_line) {
 
 std::string shown(const std::string& text) { return shown_up_to(text, text.size()); }
 
+std::string shown_lines(const std::string& text) {
+    std::string out;
+    for (std::size_t start = 0;;) {
+        const std::size_t end = text.find('\n', start);
+        out += shown(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos) return out;
+        out += '\n';
+        start = end + 1;
+    }
+}
+
 std::string clipped(const std::string& value) {
     const bool cut = value.size() > clip_bytes;
     std::string text = shown_up_to(value, cut ? clip_bytes : value.size());

@@ -48,6 +48,9 @@ void drop_byte_order_mark(std::string& first_line);
 // byte-order mark) are written "\xNN", the rest as it is.
 std::string shown(const std::string& text);
 
+// shown() for each line of a message of several lines.
+std::string shown_lines(const std::string& text);
+
 // A value as messages echo it: shown(), whole when short, else its first bytes (whole UTF-8
 // characters) and "... (N bytes)".
 std::string clipped(const std::string& value);
