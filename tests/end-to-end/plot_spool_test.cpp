@@ -22,6 +22,7 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -153,6 +154,31 @@ TEST_P(PlotSpoolReplaces, WhatAppearsThereWhileThePlotRuns) {
 
 INSTANTIATE_TEST_SUITE_P(Standing, PlotSpoolReplaces, testing::ValuesIn(standing_cases),
                          testing::PrintToStringParamName());
+
+// A folder that appears at korva.cpy while the plot runs cannot be replaced by the rename: the
+// plot stands, the warning says where the copies file is not, and the plot's own folder goes.
+TEST_F(PlotSpool, CopiesFileThatCannotBePutInPlaceIsAWarningAndThePlotStands) {
+    Plot_Options options = copies_plot();
+    std::ostringstream warnings;
+    options.warnings = &warnings;
+    bool made = false;
+    options.user_cancels = [&] {
+        const std::string spooled = spooled_copies_in(folder.dir());
+        if (!made && !spooled.empty() && fs::exists(spooled)) {
+            fs::create_directory(spool);
+            folder.write_file("korva.cpy/kept.txt", work);
+            made = true;
+        }
+        return false;
+    };
+    EXPECT_EQ(plot(options).copies, 3);
+    ASSERT_TRUE(made);
+    EXPECT_EQ(warnings.str().rfind("korva-plot: warning: the copies file could not be put in place as " + spool + ": ", 0),
+              0u)
+        << warnings.str();
+    EXPECT_EQ(content_of(folder.path("korva.cpy/kept.txt")), work);
+    EXPECT_TRUE(plot_folders_in(folder.dir()).empty());
+}
 
 // A hard link of the drawing, or a link to it, at korva.cpy is replaced, not the drawing: the
 // copies file is known by its name.

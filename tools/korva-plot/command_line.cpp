@@ -235,6 +235,7 @@ int run_command_line(const std::vector<std::string>& arguments, std::ostream& ou
         }
         Plot_Options options = parse_command_line(args);
         options.progress_display = progress;
+        options.warnings = &err;
         if (!options.plot_file && options.copies > 1)
             err << "korva-plot: note: a plot to a file holds one copy; to send " << with_thousands(options.copies)
                 << " copies, plot as to a printer whose port is --output: --plot-file FOLDER/ names the folder "

@@ -122,12 +122,12 @@ void check_other_files(const Plot_Options& options) {
 }
 
 // The copies file put in place, or why not, said as a warning: the plot's result stands.
-void hand_over_copies(std::optional<Plot_Spool>& spool, Plot_Progress& progress) {
+void hand_over_copies(std::optional<Plot_Spool>& spool, Plot_Progress& progress, std::ostream& warnings) {
     if (!spool) return;
     const std::string failure = spool->hand_over();
     if (failure.empty()) return;
     progress.finish();
-    std::cerr << "korva-plot: warning: " << shown_lines(failure) << '\n';
+    warnings << "korva-plot: warning: " << shown_lines(failure) << '\n';
 }
 
 // A plot to a file: the plot settings name it. A plot to the printer: they name a folder or
@@ -583,12 +583,12 @@ Plot_Result plot(const Plot_Options& given) {
             Watching watching(watch, copy ? &*copy : nullptr);
             run_plot(settings, drawing, progress, result, report);
         }
-        hand_over_copies(spool, progress);
+        hand_over_copies(spool, progress, *options.warnings);
         check_job(target, drawing, progress, watch, report);
         target.commit();
     } catch (const Plot_Error& error) {
         progress.finish();
-        hand_over_copies(spool, progress);
+        hand_over_copies(spool, progress, *options.warnings);
         target.abandon();
         // The driver's texts count the copies it sent; whether they reached the target is ours to say.
         if (error.kind() != Plot_Error::Kind::host || watch.bytes() == 0) throw;
@@ -597,7 +597,7 @@ Plot_Result plot(const Plot_Options& given) {
         throw Plot_Error(host);
     } catch (...) {
         progress.finish();
-        hand_over_copies(spool, progress);
+        hand_over_copies(spool, progress, *options.warnings);
         target.abandon();
         throw;
     }

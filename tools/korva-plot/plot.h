@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <iostream>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -54,6 +55,7 @@ struct Plot_Options {
     // of its own (tests plot small pages this way).
     std::optional<Area_mm> area;
     std::ostream* progress_display = nullptr;  // where progress is shown, or nowhere
+    std::ostream* warnings = &std::cerr;      // where warnings that do not fail the plot go
     // Asked at each of the device's cancel queries besides SIGINT and SIGTERM: true when the user
     // cancels (from then on every query is answered "cancelled").
     std::function<bool()> user_cancels;
