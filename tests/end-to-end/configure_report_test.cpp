@@ -228,6 +228,11 @@ TEST_F(ConfigureInstalled, WarningWritesTheFilesNameAsMessagesDo) {
                                 folder.path("p\\xE2\\x80\\xAEq.cfg") + " holds Device_ID 0";
     EXPECT_EQ(err.str().rfind("korva-plot: " + warning, 0), 0u) << err.str();
     EXPECT_NE(out.str().find("\n" + warning), std::string::npos) << out.str();
+    // So is the transcript's account of the save.
+    const std::string shown_name = folder.path("p\\xE2\\x80\\xAEq.cfg");
+    EXPECT_NE(out.str().find("\nthe OK creates " + shown_name + " with paper A0_Sheet"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("\nsaved " + shown_name + "\n"), std::string::npos) << out.str();
+    EXPECT_EQ(out.str().find("\xE2\x80\xAE"), std::string::npos) << out.str();
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ConfigureDeviceVariant,

@@ -33,6 +33,7 @@
 #include "exchange_report.h"
 #include "file_checks.h"
 #include "text.h"
+#include "text_lines.h"
 
 namespace fs = std::filesystem;
 
@@ -408,12 +409,12 @@ Configure_Ending configure(const Configure_Options& options, std::ostream& out, 
         } catch (const Plot_Error& error) {
             throw unsaved(error.what());
         }
-        out << changes.str() << "saved " << options.config << '\n';
+        out << changes.str() << "saved " << shown(options.config) << '\n';
         warn_device_variant(options.config, saved, warnings);
     } else if (file_exists) {
-        out << nothing_saved << options.config << " is unchanged\n";
+        out << nothing_saved << shown(options.config) << " is unchanged\n";
     } else {
-        out << nothing_saved << options.config << " does not exist and was not created\n";
+        out << nothing_saved << shown(options.config) << " does not exist and was not created\n";
     }
     if (ending != Configure_Ending::ok && !definitions_note.empty()) warnings.note(definitions_note);
     return ending;

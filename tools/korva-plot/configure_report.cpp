@@ -61,7 +61,7 @@ std::vector<std::string> file_changes(const Plot_Configuration& held, const Plot
 void report_file_changes(const std::string& file, const std::optional<Plot_Configuration>& held,
                          const std::string& held_text, const Plot_Configuration& saved, std::ostream& out) {
     if (!held) {
-        out << "the OK creates " << file << " with paper " << saved.paper
+        out << "the OK creates " << shown(file) << " with paper " << saved.paper
             << (saved.source.empty() ? std::string() : ", source " + saved.source) << ", mode " << saved.mode
             << ", dpi " << saved.dpi << " and the " << saved.items.size() << " item"
             << (saved.items.size() == 1 ? "" : "s") << " above\n";
@@ -71,13 +71,13 @@ void report_file_changes(const std::string& file, const std::optional<Plot_Confi
     if (changes.empty()) {
         const std::string written = format_configuration(saved);
         if (held_text == written)
-            out << "the OK saved no change: " << file << " holds these settings and items already\n";
+            out << "the OK saved no change: " << shown(file) << " holds these settings and items already\n";
         else
-            out << "the OK changes no setting or item of " << file << "; it writes the file anew in korva-plot's form"
+            out << "the OK changes no setting or item of " << shown(file) << "; it writes the file anew in korva-plot's form"
                 << (has_own_comments(held_text, written) ? ", without its comments" : "") << '\n';
         return;
     }
-    out << "the OK saves " << changes.size() << " change" << (changes.size() == 1 ? "" : "s") << " into " << file
+    out << "the OK saves " << changes.size() << " change" << (changes.size() == 1 ? "" : "s") << " into " << shown(file)
         << ":\n";
     for (const std::string& change : changes) out << "  " << change << '\n';
 }
