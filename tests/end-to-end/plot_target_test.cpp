@@ -288,6 +288,29 @@ INSTANTIATE_TEST_SUITE_P(
                        "--output and the copies file name the same file"}),
     [](const testing::TestParamInfo<Same_File_Case>& info) { return std::string(info.param.name); });
 
+// `--output /dev/stdout --preview /dev/stdout | lpr`: a pipe has no path that resolves, only its
+// identity tells that both would go into it, the picture after the plot.
+TEST_F(Fault_Plot, OutputAndPreviewIntoOnePipeAreRefused) {
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    const int again = dup(ends[1]);
+    ASSERT_GE(again, 0);
+    Plot_Options options = tiny_plot();
+    options.output = "/proc/self/fd/" + std::to_string(ends[1]);
+    options.preview = "/dev/fd/" + std::to_string(again);
+    const Plot_Error error = failed_plot(options);
+    EXPECT_EQ(error.kind(), Plot_Error::Kind::usage);
+    EXPECT_NE(std::string(error.what()).find("--output and --preview name the same file"), std::string::npos)
+        << error.what();
+    // Nothing went into the pipe.
+    ASSERT_EQ(fcntl(ends[0], F_SETFL, O_NONBLOCK), 0);
+    char byte = 0;
+    EXPECT_EQ(read(ends[0], &byte, 1), -1);
+    close(ends[0]);
+    close(ends[1]);
+    close(again);
+}
+
 TEST_F(Fault_Plot, MissingOutputFolderIsRefusedBeforeDrawingNamingTheFileAndTheReason) {
     Plot_Options options = tiny_plot();
     options.output = folder.path("missing/plot.prn");

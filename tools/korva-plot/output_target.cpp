@@ -106,8 +106,13 @@ void check_distinct_files(const std::vector<Named_File>& files) {
         return fs::weakly_canonical(path.parent_path(), error) / path.filename();
     };
     auto same = [&](const Named_File& a, const Named_File& b) {
+        // By identity, which also tells a pipe or device (/dev/stdout) named twice: no path of one resolves.
+        struct stat first_file {}, second_file {};
+        if (!a.by_name && !b.by_name && ::stat(a.path.c_str(), &first_file) == 0 &&
+            ::stat(b.path.c_str(), &second_file) == 0 && first_file.st_dev == second_file.st_dev &&
+            first_file.st_ino == second_file.st_ino)
+            return true;
         std::error_code error;
-        if (!a.by_name && !b.by_name && fs::equivalent(a.path, b.path, error) && !error) return true;
         const fs::path first = resolved(a, error);
         if (error) return false;
         const fs::path second = resolved(b, error);
