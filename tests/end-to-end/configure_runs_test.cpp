@@ -337,6 +337,19 @@ protected:
     const std::string saved_text = "paper A4_Sheet\nitem Device_ID=1\n";
 };
 
+// A signal that comes once the run has said its outcome, while the process ends, leaves that
+// outcome as said: the run saved, and its exit status says so.
+TEST_P(ConfigureSignalled, AfterTheOutcomeIsSaidLeavesIt) {
+    folder.write_file("plot.cfg", saved_text);
+    const pid_t run = start({"check 1001 on", "ok"});
+    ASSERT_GT(run, 0);
+    EXPECT_TRUE(eventually([&] { return read_file(logs.path("out")).find("saved " + config) != std::string::npos; }))
+        << errors();
+    kill(run, GetParam().signal);
+    EXPECT_EQ(test_support::wait_child(run, std::chrono::seconds(60)), 0) << errors();
+    EXPECT_NE(read_file(config), saved_text);
+}
+
 // Another run holds the driver: the signal ends the wait, and nothing is written.
 TEST_P(ConfigureSignalled, WhileWaitingForTheDriverEndsTheRunWithNothingSaved) {
     EXPECT_EQ(signalled_while_locked(driver.dir(), {"check 1001 on", "ok"},

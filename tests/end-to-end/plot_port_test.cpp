@@ -14,10 +14,13 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <thread>
 
+#include "cancel.h"
 #include "command_line.h"
 #include "plot_fault_fixture.h"
 #include "stream_watch.h"
@@ -207,6 +210,45 @@ TEST_F(PlotToPort, StdoutWhoseReaderGoesAwayIsAFailedWrite) {
     const std::uint64_t sent = bytes_said(run.err);
     EXPECT_GE(sent, 1000u);
     expect_first_copy_cut(run.err, port_went_away("/dev/stdout", "0 whole copies and a cut one (", sent));
+}
+
+// ---- A signal after the device's last cancel query ----
+
+// The signal comes when the device asks for the last time whether to cancel, too late for it to
+// stop: a port has then taken the whole job, and the plot stands; a file is not yet in place, and
+// the plot is cancelled.
+TEST_F(PlotToPort, SignalAfterTheLastCancelQueryCancelsOnlyWhatIsNotOutWhole) {
+    for (const bool to_port : {true, false}) {
+        const std::string said_text = in_child([&] {
+            alarm(child_seconds);
+            Signal_Cancel signals;
+            Plot_Options options = tiny_plot();
+            options.output = to_port ? fifo : output;
+            int queries = 0, last = -1;
+            options.user_cancels = [&] {
+                if (++queries == last) raise(SIGINT);
+                return false;
+            };
+            auto run = [&]() -> std::string {
+                std::optional<Port_Reader> reader;
+                if (to_port) reader.emplace(open_reader(fifo), UINT64_MAX);
+                try {
+                    return "plotted " + std::to_string(plot(options).copies);
+                } catch (const Plot_Error& error) {
+                    return error.what();
+                }
+            };
+            run();
+            if (!to_port) fs::remove(output);
+            last = queries;
+            queries = 0;
+            return run();
+        }).said;
+        if (to_port)
+            EXPECT_EQ(said_text, "plotted 1");
+        else
+            EXPECT_EQ(said_text, "the plot was cancelled; " + output + " was not created");
+    }
 }
 
 // ---- The preview of a plot to a port ----

@@ -492,8 +492,11 @@ void check_job(const Output_Target& target, const Drawing& drawing, const Plot_P
     using Kind = Plot_Error::Kind;
     const std::string& output = target.target();
     const std::string left = "; " + what_the_target_got(target, watch);
-    // A signal that came after the last cancel query still cancels: the plot is not yet in place.
-    if (progress.cancelled() || cancel_signal() != 0) throw Plot_Error(Kind::cancelled, "the plot was cancelled" + left);
+    // A signal that came after the last cancel query still cancels a plot that is not yet in place;
+    // a port or device that took the whole job has it, and the plot is not undone by saying otherwise.
+    const bool gone_out_whole = target.direct() && watch.complete() && !progress.write_failed();
+    if (progress.cancelled() || (cancel_signal() != 0 && !gone_out_whole))
+        throw Plot_Error(Kind::cancelled, "the plot was cancelled" + left);
     if (progress.write_failed())
         throw Plot_Error(Kind::output, (report.output_reason.empty() ? cannot_write(output, EIO)
                                                                       : report.output_reason) +
