@@ -16,7 +16,6 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
-#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -229,14 +228,17 @@ TEST_F(PlotToPort, SignalAfterTheLastCancelQueryCancelsOnlyWhatIsNotOutWhole) {
                 if (++queries == last) raise(SIGINT);
                 return false;
             };
+            // The tiny plot's stream fits in the FIFO's buffer: a reader that is open is enough.
             auto run = [&]() -> std::string {
-                std::optional<Port_Reader> reader;
-                if (to_port) reader.emplace(open_reader(fifo), UINT64_MAX);
+                const int reader = to_port ? open_reader(fifo) : -1;
+                std::string said;
                 try {
-                    return "plotted " + std::to_string(plot(options).copies);
+                    said = "plotted " + std::to_string(plot(options).copies);
                 } catch (const Plot_Error& error) {
-                    return error.what();
+                    said = error.what();
                 }
+                if (reader >= 0) close(reader);
+                return said;
             };
             run();
             if (!to_port) fs::remove(output);
