@@ -285,15 +285,7 @@ TEST_F(PlotCopies, CopiesFileLostMidwaySaysWhatThePortGot) {
             folder.write_file("port.prn", "an earlier plot");
         // The copies file is taken away once made: the driver cannot open it again for the copies.
         bool taken = false;
-        options.user_cancels = [&] {
-            const std::string spooled = plot_faults::spooled_copies_in(folder.dir());
-            if (!taken && !spooled.empty() && fs::exists(spooled)) {
-                fs::remove(spooled);
-                fs::create_directory(spooled);
-                taken = true;
-            }
-            return false;
-        };
+        options.user_cancels = plot_faults::copies_file_taken_away(folder.dir(), taken);
         const Plot_Error error = plot_faults::failed_plot(options);
         ASSERT_EQ(error.kind(), Plot_Error::Kind::host) << error.what();
         const std::string sent = "1 of 3 copies sent";

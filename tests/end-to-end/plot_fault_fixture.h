@@ -103,6 +103,20 @@ inline std::string spooled_copies_in(const std::string& folder) {
     return std::string();
 }
 
+// A cancel query that takes the copies file away once the driver has made it, putting a folder in
+// its place, so that the driver cannot open it again for the copies; `taken` says that it did.
+inline std::function<bool()> copies_file_taken_away(const std::string& folder, bool& taken) {
+    return [folder, &taken] {
+        const std::string spooled = spooled_copies_in(folder);
+        if (!taken && !spooled.empty() && std::filesystem::exists(spooled)) {
+            std::filesystem::remove(spooled);
+            std::filesystem::create_directory(spooled);
+            taken = true;
+        }
+        return false;
+    };
+}
+
 // How a child process ended: what its body said, or the signal that ended it.
 struct Child_End {
     bool exited = false;

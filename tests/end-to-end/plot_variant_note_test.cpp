@@ -85,15 +85,7 @@ TEST_P(VariantNote, OnlyForAVariant1SizeWithDeviceId0AndAnUnidentifiedCause) {
     case Failure::copies_file_lost:
         options.plot_file = folder.dir() + "/";
         options.copies = 3;
-        options.user_cancels = [&] {
-            const std::string spooled = plot_faults::spooled_copies_in(folder.dir());
-            if (!taken && !spooled.empty() && fs::exists(spooled)) {
-                fs::remove(spooled);
-                fs::create_directory(spooled);
-                taken = true;
-            }
-            return false;
-        };
+        options.user_cancels = plot_faults::copies_file_taken_away(folder.dir(), taken);
         break;
     }
     const Plot_Error error = failed_plot(options);
